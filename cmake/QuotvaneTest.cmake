@@ -1,0 +1,19 @@
+include(GoogleTest)
+
+# quotvane_add_test(<name> [OWN_MAIN] [TIMEOUT <s>] SOURCES <files...> LIBS <targets...>)
+# Builds one GoogleTest executable and registers each of its tests with CTest, always on Qt's
+# offscreen platform so no test needs a display.
+function(quotvane_add_test name)
+  cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
+endfunction()
