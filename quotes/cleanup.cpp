@@ -19,10 +19,9 @@ struct TPass {
 };
 
 constexpr TPass Passes[] = {
-    {"<br>", true, 4, '\r'},        {"&quot", false, 5, '"'},
-    {"&lt;", false, 3, '<'},        {"&gt;", false, 3, '>'},
-    {"&#769", false, 5, '\x92'},    {"<br />", true, 6, '\r'},
-    {"&amp;", false, 4, '&'},       {"&#39;", false, 4, '\x92'},
+    {"<br>", true, 4, '\r'},  {"&quot", false, 5, '"'},    {"&lt;", false, 3, '<'},
+    {"&gt;", false, 3, '>'},  {"&#769", false, 5, '\x92'}, {"<br />", true, 6, '\r'},
+    {"&amp;", false, 4, '&'}, {"&#39;", false, 4, '\x92'},
 };
 
 // One pass in a single forward sweep. The text is compacted in place: `w` trails the read

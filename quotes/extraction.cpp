@@ -29,8 +29,7 @@ void ExtractQuotes(std::string_view page, const TExtractionParams& params, TQuot
 
   for (std::int64_t p = Find(params.Marker, work); p != 0; p = Find(params.Marker, work)) {
     const std::string_view date = Substring(work, p + params.DateOffset, DateLength);
-    const std::string_view number =
-        Substring(work, p - params.NumberOffset, params.NumberLength);
+    const std::string_view number = Substring(work, p - params.NumberOffset, params.NumberLength);
     header.assign(number);
     header += ", ";
     header += params.Marker;
