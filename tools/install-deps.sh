@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
-  xvfb xdotool x11-utils imagemagick
+  xvfb xauth xdotool xclip x11-utils imagemagick
 )
 
 missing=()

@@ -1,0 +1,16 @@
+// The program entry: the application object, the main window (whose creation loads the latest
+// quotes before anything is shown), the About box, and the message loop.
+#include "Unit1.h"
+#include "Unit2.h"
+#include "widgets/application.h"
+
+int main(int argc, char** argv) {
+  widgets::TApplication application(argc, argv);
+  TForm1 form1;
+  TAboutBox aboutBox;
+  AboutBox = &aboutBox;
+  form1.show();
+  application.exec();
+  AboutBox = nullptr;
+  return 0;
+}

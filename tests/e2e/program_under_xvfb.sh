@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs the built program for real on a virtual X display against the bundled sample site: the
+# main window must appear showing the sample quotes, and Esc must end it with status 0.
+# Usage: program_under_xvfb.sh <quotvane> <quotvane_demo_site> <port>
+set -euo pipefail
+program=$1 site=$2 port=$3
+work=$(mktemp -d)
+trap 'kill "${site_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+"$site" --port "$port" &
+site_pid=$!
+for _ in $(seq 50); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+  sleep 0.1
+done
+
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  set -euo pipefail
+  "$1" &
+  app=$!
+  id=$(timeout 60 xdotool search --sync --name "^Quotvane v1.0$" | head -n 1)
+  xdotool windowfocus --sync "$id"
+  sleep 0.5
+  # The quote view has the focus at start: select all of it and copy it.
+  xdotool key --window "$id" ctrl+a ctrl+c
+  sleep 0.5
+  xclip -o -selection clipboard > "$2/view.txt"
+  xdotool key --window "$id" Escape
+  status=0
+  wait "$app" || status=$?
+  echo "$status" > "$2/status"
+' _ "$program" "$work"
+
+status=$(cat "$work/status")
+quotes=$(grep -c "утверждена" "$work/view.txt" || true)
+separators=$(grep -c '^\*\{60\}$' "$work/view.txt" || true)
+echo "exit status $status, $quotes quote headers, $separators separator lines"
+[ "$status" = 0 ] || { echo "program ended with status $status"; exit 1; }
+[ "$quotes" -ge 1 ] || { echo "no quotes in the view:"; cat "$work/view.txt"; exit 1; }
+[ "$separators" = $((2 * quotes)) ] || { echo "quote blocks malformed"; exit 1; }
