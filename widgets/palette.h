@@ -1,0 +1,38 @@
+// The concrete colours and font faces behind the names the window designs use, in one place.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace widgets {
+
+// System colours. Linux offers no system colour scheme to ask, so these are the classic Windows
+// defaults: black window text, a light-grey menu bar and button face, white highlighted text.
+inline const QColor clWindowText{0x00, 0x00, 0x00};
+inline const QColor clMenuBar{0xF0, 0xF0, 0xF0};
+inline const QColor clHighlightText{0xFF, 0xFF, 0xFF};
+inline const QColor clBtnFace{0xF0, 0xF0, 0xF0};
+// The two edges of a bevel on a button-face surface (classic shadow and highlight).
+inline const QColor clBtnShadow{0xA0, 0xA0, 0xA0};
+inline const QColor clBtnHighlight{0xFF, 0xFF, 0xFF};
+
+// Fixed colours.
+inline const QColor clBlue{0, 0, 255};
+inline const QColor clPurple{128, 0, 128};
+inline const QColor clWhite{255, 255, 255};
+
+// Faces used in place of the Windows faces the designs name. Liberation Sans and Liberation Mono
+// share Arial's and Courier New's metrics, so texts keep their designed widths; the two other
+// sans faces map to Liberation Sans too, as both are close to Arial in shape and width.
+inline constexpr char kArialFace[] = "Liberation Sans";
+inline constexpr char kArialUnicodeFace[] = "Liberation Sans";
+inline constexpr char kCourierNewFace[] = "Liberation Mono";
+inline constexpr char kMsSansSerifFace[] = "Liberation Sans";
+
+// A font of `face` from a height as the designs store it: a negative height is the character
+// height in pixels; a positive one (a cell height) is taken as a pixel size too, and 0 keeps the
+// default size.
+QFont MakeFont(const QString& face, int stored_height, bool bold = false);
+
+}  // namespace widgets

@@ -1,0 +1,51 @@
+// The quote view on screen: a read-only text view that keeps the pipeline's exact bytes.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "quotes/quote_view.h"
+
+namespace widgets {
+
+// The screen form of view text: the bytes decoded from Windows-1251, with every CR LF pair, every
+// lone CR and every lone LF ending one line (rich-edit controls treat a bare LF as a paragraph end
+// too, and a line whose CR an entity overwrote must not run into the next). So the LF CR CR LF
+// that closes a quote block shows as three empty lines. NUL bytes are left out on screen.
+QString ScreenText(std::string_view bytes);
+
+// The store is the byte string itself, so the four operations give back exactly what was built
+// or set; the screen follows once per batch of operations rather than once per appended line,
+// which keeps loading a page of quotes cheap. Write the text only through these operations:
+// QPlainTextEdit's own setters would change the screen without the store.
+class TQuoteMemo : public QPlainTextEdit, public quotes::TQuoteView {
+  Q_OBJECT
+
+ public:
+  // The screen text is one QString character per byte, and QString stops near 2^31 characters.
+  static constexpr std::size_t kDefaultCapacity = 0x7FFFFFFF;
+
+  explicit TQuoteMemo(QWidget* parent = nullptr, std::size_t capacity = kDefaultCapacity);
+
+  void Clear() override;
+  void AppendLine(std::string_view line) override;
+  std::string Text() const override { return text_; }
+  void SetText(std::string text) override;
+
+  // Shows the stored text now if the screen is behind; otherwise does nothing. Runs by itself
+  // from the event loop after the operations.
+  void SyncDisplay();
+
+ private:
+  void MarkStale();
+
+  std::size_t capacity_;
+  std::string text_;
+  bool stale_ = false;
+  bool sync_posted_ = false;
+};
+
+}  // namespace widgets
