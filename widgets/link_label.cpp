@@ -1,0 +1,100 @@
+#include "widgets/link_label.h"
+
+#include <QEnterEvent>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPalette>
+
+namespace widgets {
+
+TLabel::TLabel(QWidget* parent) : TLabel(QString(), parent) {}
+
+TLabel::TLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  setFocusPolicy(Qt::NoFocus);
+  setAutoFillBackground(true);
+  setText(text);
+}
+
+void TLabel::setText(const QString& text) {
+  QLabel::setText(text);
+  FitToText();
+}
+
+void TLabel::SetAutoSize(bool on) {
+  auto_size_ = on;
+  FitToText();
+}
+
+void TLabel::SetFontColor(QColor colour) {
+  QPalette colours = palette();
+  colours.setColor(QPalette::WindowText, colour);
+  setPalette(colours);
+}
+
+QColor TLabel::FontColor() const {
+  return palette().color(QPalette::WindowText);
+}
+
+void TLabel::SetBackgroundColor(QColor colour) {
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, colour);
+  setPalette(colours);
+}
+
+QColor TLabel::BackgroundColor() const {
+  return palette().color(QPalette::Window);
+}
+
+void TLabel::FitToText() {
+  if (auto_size_) {
+    adjustSize();
+  }
+}
+
+void TLabel::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    FitToText();
+  }
+}
+
+void TLabel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    left_pressed_ = true;
+  }
+  // Accepted, so the press does not travel on to the container.
+  event->accept();
+}
+
+void TLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double click is no new click: a double click clicks once.
+  event->accept();
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton || !left_pressed_) {
+    return;
+  }
+  left_pressed_ = false;
+  if (rect().contains(event->position().toPoint()) && OnClick) {
+    OnClick();
+  }
+}
+
+void TLabel::enterEvent(QEnterEvent* event) {
+  QLabel::enterEvent(event);
+  if (OnMouseEnter) {
+    OnMouseEnter();
+  }
+}
+
+void TLabel::leaveEvent(QEvent* event) {
+  QLabel::leaveEvent(event);
+  if (OnMouseLeave) {
+    OnMouseLeave();
+  }
+}
+
+}  // namespace widgets

@@ -1,0 +1,54 @@
+// The label of the windows: sized to its text, opaque, never focused, with click and pointer
+// enter/leave handlers like a classic window-toolkit label.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+#include <functional>
+
+namespace widgets {
+
+class TLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit TLabel(QWidget* parent = nullptr);
+  explicit TLabel(const QString& text, QWidget* parent = nullptr);
+
+  // Hides QLabel::setText so that a new caption resizes the label; call it through TLabel.
+  void setText(const QString& text);
+
+  // On by default: the label takes the size of its text on every text or font change. Off, it
+  // keeps the size it is given (for a caption aligned inside a fixed box).
+  void SetAutoSize(bool on);
+  bool AutoSize() const { return auto_size_; }
+
+  void SetFontColor(QColor colour);
+  QColor FontColor() const;
+  // Unless set, the background is the container's.
+  void SetBackgroundColor(QColor colour);
+  QColor BackgroundColor() const;
+
+  // A click is a left-button release over the label after a left-button press on it. Whatever
+  // these handlers throw passes on to the caller of the event.
+  std::function<void()> OnClick;
+  std::function<void()> OnMouseEnter;
+  std::function<void()> OnMouseLeave;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  void FitToText();
+
+  bool auto_size_ = true;
+  bool left_pressed_ = false;
+};
+
+}  // namespace widgets
