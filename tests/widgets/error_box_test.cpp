@@ -1,0 +1,123 @@
+#include "widgets/error_box.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "widgets/win1251.h"
+
+void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using widgets::ErrorBoxText;
+using widgets::ShowErrorBox;
+using widgets::TErrorBox;
+
+TEST(ErrorBoxText, FullStopAfterCharactersAboveTheFullStop) {
+  struct Case {
+    std::string message;
+    QString text;
+  };
+  const std::vector<Case> cases = {
+      {"Connection Closed Gracefully", "Connection Closed Gracefully."},  // letter
+      {"HTTP/1.1 404", "HTTP/1.1 404."},                                  // digit
+      {"Socket Error:", "Socket Error:."},                                // colon
+      {"a/", "a/."},                                                      // 0x2F, just above
+      {widgets::ToWin1251("Ошибка"), "Ошибка."},                          // Cyrillic, 0xE0
+      {"Max line length exceeded.", "Max line length exceeded."},
+      {"Read Timeout!", "Read Timeout!"},
+      {"(none)", "(none)"},
+      {"a-", "a-"},  // 0x2D, just below
+      {"trailing blank ", "trailing blank "},
+      {"Socket Error # 10061\r\n", "Socket Error # 10061\r\n"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ErrorBoxText(c.message), c.text) << c.message;
+  }
+}
+
+// Runs `inspect` on the error box once it is up, then closes it with Return if still open.
+void WhileBoxIsOpen(const std::function<void(TErrorBox*)>& inspect) {
+  QTimer::singleShot(0, [inspect] {
+    auto* box = qobject_cast<TErrorBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr) << "no error box is open";
+    const QPointer<TErrorBox> guard(box);
+    inspect(box);
+    if (guard && guard->isVisible()) {
+      QTest::keyClick(guard, Qt::Key_Return);
+    }
+  });
+}
+
+TEST(ErrorBox, StopIconOneOkButtonAndTheApplicationTitle) {
+  bool inspected = false;
+  WhileBoxIsOpen([&](TErrorBox* box) {
+    inspected = true;
+    EXPECT_EQ(box->windowTitle(), "Quotvane");
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text(), "Socket Error # 10061\nConnection refused.");
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons().front()->text().remove('&'), "OK");
+    EXPECT_EQ(box->standardButton(box->buttons().front()), QMessageBox::Ok);
+  });
+  ShowErrorBox("Socket Error # 10061\r\nConnection refused.");
+  EXPECT_TRUE(inspected);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(ErrorBox, CtrlCCopiesTitleAndTextLikeTheWindowsBox) {
+  QGuiApplication::clipboard()->clear();
+  WhileBoxIsOpen([](TErrorBox* box) { QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier); });
+  ShowErrorBox(widgets::ToWin1251("Ошибка\r\nвторая строка"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            "---------------------------\r\n"
+            "Quotvane\r\n"
+            "---------------------------\r\n"
+            "Ошибка\r\nвторая строка.\r\n"
+            "---------------------------\r\n"
+            "OK   \r\n"
+            "---------------------------\r\n");
+}
+
+TEST(ErrorBox, ActiveWindowAndFocusedControlComeBackAndTheGrabIsReleased) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* first = new QLineEdit(&window);
+  auto* second = new QLineEdit(&window);
+  layout->addWidget(first);
+  layout->addWidget(second);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  second->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), second);
+  first->grabMouse();
+
+  WhileBoxIsOpen([&](TErrorBox* box) {
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+    EXPECT_EQ(QApplication::activeWindow(), box);
+  });
+  ShowErrorBox("Host not found.");
+
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+  EXPECT_EQ(QApplication::focusWidget(), second);
+}
+
+}  // namespace

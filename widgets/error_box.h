@@ -1,0 +1,40 @@
+// The application's error box: the one place where an error's message reaches the user.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <string>
+
+namespace widgets {
+
+// The application title: the title of every error box.
+inline constexpr char kApplicationTitle[] = "Quotvane";
+
+// The message decoded from Windows-1251, with "." appended when it is not empty and its last
+// character's code lies above that of "." (so after a letter, digit or ":", not after ".", "!",
+// ")", a blank or a line break).
+QString ErrorBoxText(const std::string& message);
+
+// Shows the box modally for the whole application and returns when it is closed. A mouse grab
+// is released first, and the window that was active gets its focused control back afterwards.
+void ShowErrorBox(const std::string& message);
+
+// The box itself: stop icon, one OK button, and Ctrl+C copying title and text in the layout of
+// the Windows system message box (Qt copies nothing on other platforms).
+class TErrorBox : public QMessageBox {
+  Q_OBJECT
+
+ public:
+  explicit TErrorBox(const QString& text, QWidget* parent = nullptr);
+
+  // What Ctrl+C puts on the clipboard.
+  QString ClipboardText() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QString text_;
+};
+
+}  // namespace widgets
