@@ -1,0 +1,145 @@
+#include "Unit2.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include "widgets/link_label.h"
+#include "widgets/palette.h"
+
+TAboutBox* AboutBox = nullptr;
+
+namespace {
+
+const QString kCaption = QStringLiteral("About");
+const QString kProductName = QStringLiteral("Quotvane");
+const QString kVersion = QStringLiteral("v1.0");
+const QString kCopyright = QStringLiteral("Copyright © 2026 Quotvane developers");
+const QString kComments = QStringLiteral("Автор: команда Quotvane");
+const QString kDesignRights = QStringLiteral("Права на дизайн — у сотрудников сайта цитат");
+
+constexpr QSize kClientSize(298, 213);
+constexpr QSize kPictureSize(97, 73);
+
+widgets::TLabel* MakeLabel(const QString& text, QPoint position, QWidget* container) {
+  auto* label = new widgets::TLabel(text, container);
+  label->move(position);
+  return label;
+}
+
+}  // namespace
+
+// The pictures are compiled into a static library, so their registration has to be pulled in
+// explicitly; the macro must stand outside any namespace.
+static void InitQuotvaneResources() {
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(quotvane);
+    return true;
+  }();
+  (void)registered;
+}
+
+QIcon QuotvaneWindowIcon() {
+  InitQuotvaneResources();
+  return QIcon(QStringLiteral(":/quotvane.png"));
+}
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+  InitQuotvaneResources();
+  setWindowTitle(kCaption);
+  setFixedSize(kClientSize);
+  setWindowModality(Qt::ApplicationModal);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, widgets::clBtnFace);
+  colours.setColor(QPalette::Button, widgets::clBtnFace);
+  colours.setColor(QPalette::WindowText, widgets::clWindowText);
+  colours.setColor(QPalette::ButtonText, widgets::clWindowText);
+  colours.setColor(QPalette::Light, widgets::clBtnHighlight);
+  colours.setColor(QPalette::Dark, widgets::clBtnShadow);
+  setPalette(colours);
+  setFont(widgets::MakeFont(widgets::kMsSansSerifFace, -11));
+
+  // A sunken one-pixel box draws a lowered outer and a raised inner bevel: an engraved frame.
+  Panel1 = new QFrame(this);
+  Panel1->setGeometry(8, 8, 281, 161);
+  Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  Panel1->setLineWidth(1);
+  Panel1->setMidLineWidth(0);
+  Panel1->setFocusPolicy(Qt::NoFocus);
+
+  ProgramIcon = new QLabel(Panel1);
+  ProgramIcon->setGeometry(QRect(QPoint(8, 16), kPictureSize));
+  ProgramIcon->setPixmap(
+      QPixmap(QStringLiteral(":/about.jpg"))
+          .scaled(kPictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+
+  ProductName = MakeLabel(kProductName, QPoint(112, 16), Panel1);
+  ProductName->setFont(widgets::MakeFont(widgets::kCourierNewFace, -19));
+  Version = MakeLabel(kVersion, QPoint(192, 40), Panel1);
+  Copyright = MakeLabel(kCopyright, QPoint(8, 104), Panel1);
+  Comments = MakeLabel(kComments, QPoint(112, 80), Panel1);
+  Label1 = MakeLabel(kDesignRights, QPoint(8, 128), Panel1);
+
+  OKButton = new QPushButton(QStringLiteral("OK"), this);
+  OKButton->setGeometry(111, 180, 75, 25);
+  OKButton->setDefault(true);
+  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+
+  FormCreate();
+}
+
+void TAboutBox::FormCreate() {
+  Comments->setText(kComments);
+  Copyright->setText(kCopyright);
+  Label1->setText(kDesignRights);
+  ProductName->setText(kProductName);
+  Version->setText(kVersion);
+}
+
+int TAboutBox::ShowModalOver(QWidget* main_window) {
+  const QPointer<QWidget> previous = main_window;
+  const QPointer<QWidget> focused = main_window ? main_window->focusWidget() : nullptr;
+
+  if (!placed_) {
+    QScreen* screen = main_window ? main_window->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->geometry();
+    // Before the first showing the frame is not known yet, so this centres the client area.
+    const QSize outer = frameGeometry().size();
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+    placed_ = true;
+  } else {
+    move(last_position_);
+  }
+  OKButton->setFocus();
+  const int result = exec();
+
+  if (previous) {
+    previous->activateWindow();
+    if (focused) {
+      focused->setFocus(Qt::ActiveWindowFocusReason);
+    }
+  }
+  return result;
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+  // The box has no cancel button, so Esc closes nothing; F1 asks for nothing in here either.
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F1) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TAboutBox::hideEvent(QHideEvent* event) {
+  last_position_ = pos();
+  QDialog::hideEvent(event);
+}

@@ -1,0 +1,53 @@
+// The About box: picture, program name, version and credit lines above an OK button.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QPoint>
+
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+namespace widgets {
+class TLabel;
+}
+
+class TAboutBox : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TAboutBox(QWidget* parent = nullptr);
+
+  // Controls, owned by the dialog.
+  QFrame* Panel1;
+  QLabel* ProgramIcon;
+  widgets::TLabel* ProductName;
+  widgets::TLabel* Version;
+  widgets::TLabel* Copyright;
+  widgets::TLabel* Comments;
+  widgets::TLabel* Label1;
+  QPushButton* OKButton;
+
+  // Creation handler: writes the texts of Comments, Copyright, Label1, ProductName and Version.
+  void FormCreate();
+
+  // Shows the box modally and returns its result. The first showing centres it on the screen of
+  // `main_window`; later ones reopen it where it was last. Afterwards `main_window` is active
+  // again with its focused control.
+  int ShowModalOver(QWidget* main_window);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  bool placed_ = false;
+  QPoint last_position_;
+};
+
+// The program's one About box, created hidden by the program entry.
+extern TAboutBox* AboutBox;
+
+// The program's icon (32 x 32, 16 colours) from the compiled-in pictures.
+QIcon QuotvaneWindowIcon();
