@@ -9,12 +9,20 @@
 
 namespace guitest {
 
+demo::TRoutedPage SitePage(std::string_view target) {
+  demo::TRoutedPage page = demo::RoutePage(target);
+  return page.Status == 200 ? page : demo::RoutePage("/index/1");
+}
+
 TTestSite::TTestSite()
     : server_(0, [this](std::string_view target) {
         std::lock_guard lock(mutex_);
         requests_.emplace_back(target);
         const auto found = overrides_.find(std::string(target));
-        return found != overrides_.end() ? found->second : demo::RoutePage(target);
+        if (found != overrides_.end()) {
+          return found->second;
+        }
+        return SitePage(target);
       }) {}
 
 std::string TTestSite::BaseAddress() const {
@@ -63,7 +71,7 @@ std::unique_ptr<TForm1> MakeForm(const std::string& baseAddress) {
 
 std::string ExpectedView(const std::string& target, quotes::TQuoteSectionId section) {
   quotes::TStringQuoteView view;
-  quotes::ExtractQuotes(demo::RoutePage(target).Body,
+  quotes::ExtractQuotes(SitePage(target).Body,
                         quotes::TExtractionParams::Of(quotes::SectionTable[section]), view);
   return view.Text();
 }

@@ -18,8 +18,8 @@
 
 namespace guitest {
 
-// The bundled sample site on a free loopback port. Every request target is logged; a target in
-// `Overrides` gets that answer instead of the site's page.
+// The bundled sample site on a free loopback port. Every request target is logged; an overridden
+// target gets its own answer, any other gets SitePage.
 class TTestSite {
  public:
   TTestSite();
@@ -52,6 +52,10 @@ class TModalWatcher : public QObject {
 
 // The window as the program creates it, against `site`, with the unit-level state reset first.
 std::unique_ptr<TForm1> MakeForm(const std::string& baseAddress);
+
+// The page the test site answers `target` with when it is not overridden: pages past the site's
+// own counts still answer (with its first latest page), so tests can page anywhere.
+demo::TRoutedPage SitePage(std::string_view target);
 
 // The view text that the site's page at `target` gives, extracted with `section`'s parameters.
 std::string ExpectedView(const std::string& target, quotes::TQuoteSectionId section);

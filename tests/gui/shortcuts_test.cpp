@@ -2,6 +2,7 @@
 // without Shift, Ctrl or Alt.
 #include <gtest/gtest.h>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
