@@ -22,9 +22,15 @@ class THttpClient {
   // The status line of the last response, without its line end.
   const std::string& ResponseText() const;
 
-  // Limits that keep a stalled server from freezing the program; tests make them short.
+  // Limits that keep a stalled server from freezing the program; tests make them short. The
+  // connect time-out applies to each address tried (default 21 s, then "Connection timed out."),
+  // the read time-out to every wait for response data (default 30 s, then "Read Timeout"); zero
+  // means no limit.
   void SetConnectTimeout(std::chrono::milliseconds timeout);
   void SetReadTimeout(std::chrono::milliseconds timeout);
+  // How long each wait may last while the body of a failed response is read and dropped
+  // (default 2 s).
+  void SetDrainTimeout(std::chrono::milliseconds timeout);
 
  private:
   struct Impl;

@@ -1,0 +1,46 @@
+#include "net/cookie_store.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QUrl>
+
+namespace net {
+
+namespace {
+
+QUrl ToQUrl(std::string_view url) {
+  return QUrl(QString::fromLatin1(url.data(), static_cast<qsizetype>(url.size())));
+}
+
+}  // namespace
+
+TCookieStore::TCookieStore() : jar_(std::make_unique<QNetworkCookieJar>()) {}
+
+TCookieStore::~TCookieStore() = default;
+
+void TCookieStore::Store(std::string_view url, const std::vector<std::string>& setCookieValues) {
+  if (setCookieValues.empty()) {
+    return;
+  }
+  QList<QNetworkCookie> cookies;
+  for (const std::string& value : setCookieValues) {
+    cookies += QNetworkCookie::parseCookies(
+        QByteArray(value.data(), static_cast<qsizetype>(value.size())));
+  }
+  jar_->setCookiesFromUrl(cookies, ToQUrl(url));
+}
+
+std::string TCookieStore::HeaderFor(std::string_view url) const {
+  std::string header;
+  for (const QNetworkCookie& cookie : jar_->cookiesForUrl(ToQUrl(url))) {
+    if (!header.empty()) {
+      header += "; ";
+    }
+    header += cookie.toRawForm(QNetworkCookie::NameAndValueOnly).toStdString();
+  }
+  return header;
+}
+
+}  // namespace net

@@ -1,0 +1,318 @@
+#include "net/response_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <limits>
+#include <optional>
+
+#include "net/errors.h"
+
+namespace net {
+
+namespace {
+
+constexpr std::size_t ReceiveChunk = 65536;
+constexpr std::uint64_t Unlimited = std::numeric_limits<std::uint64_t>::max();
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && IsBlank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+char Lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view word) {
+  return std::search(text.begin(), text.end(), word.begin(), word.end(),
+                     [](char x, char y) { return Lower(x) == Lower(y); }) != text.end();
+}
+
+// The second blank-separated word of the status line as a decimal number, or -1.
+int ParseStatusCode(std::string_view statusLine) {
+  std::string_view rest = Trim(statusLine);
+  const std::size_t firstEnd = std::min(rest.find_first_of(" \t"), rest.size());
+  rest = Trim(rest.substr(firstEnd));
+  const std::string_view word = rest.substr(0, std::min(rest.find_first_of(" \t"), rest.size()));
+  if (word.empty() || word.size() > 9) {
+    return -1;
+  }
+  int code = 0;
+  for (const char c : word) {
+    if (c < '0' || c > '9') {
+      return -1;
+    }
+    code = code * 10 + (c - '0');
+  }
+  return code;
+}
+
+// Digits in `base` (10 or 16), saturating instead of overflowing; nullopt when `text` is no such
+// number.
+std::optional<std::uint64_t> ParseUnsigned(std::string_view text, unsigned base) {
+  if (text.empty()) {
+    return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    unsigned digit;
+    if (c >= '0' && c <= '9') {
+      digit = static_cast<unsigned>(c - '0');
+    } else if (base == 16 && Lower(c) >= 'a' && Lower(c) <= 'f') {
+      digit = static_cast<unsigned>(Lower(c) - 'a' + 10);
+    } else {
+      return std::nullopt;
+    }
+    value = value > (Unlimited - digit) / base ? Unlimited : value * base + digit;
+  }
+  return value;
+}
+
+// `line` holds a colon; the name is what stands before the first one.
+THeader ParseHeader(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  return {std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1)))};
+}
+
+}  // namespace
+
+const std::string* TResponseHead::Find(std::string_view name) const {
+  for (const THeader& header : Headers) {
+    if (EqualsNoCase(header.Name, name)) {
+      return &header.Value;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<std::string> TResponseHead::FindAll(
+    std::initializer_list<std::string_view> names) const {
+  std::vector<std::string> values;
+  for (const THeader& header : Headers) {
+    if (std::any_of(names.begin(), names.end(),
+                    [&header](std::string_view name) { return EqualsNoCase(header.Name, name); })) {
+      values.push_back(header.Value);
+    }
+  }
+  return values;
+}
+
+bool TResponseHead::IsSuccess() const {
+  const std::string* location = Find("Location");
+  return StatusCode >= 200 && StatusCode <= 299 && (!location || location->empty());
+}
+
+bool TResponseHead::SaysClose() const {
+  const std::string* connection = Find("Connection");
+  return connection && EqualsNoCase(*connection, "close");
+}
+
+TResponseHead TResponseReader::ReadHead() {
+  for (;;) {
+    TResponseHead head;
+    std::string line;
+    if (!ReadLine(line, timeouts_.Response)) {
+      if (line.empty()) {
+        throw EConnClosedGracefully();
+      }
+      // A status line the close cut short is no status line at all.
+      return head;
+    }
+    head.StatusLine = line;
+    head.StatusCode = ParseStatusCode(line);
+    while (ReadLine(line, timeouts_.Response)) {
+      if (line.empty()) {
+        head.Complete = true;
+        break;
+      }
+      // A line without a colon is no header; keeping it would only confuse the lookups.
+      if (line.find(':') != std::string::npos) {
+        head.Headers.push_back(ParseHeader(line));
+      }
+    }
+    if (head.StatusCode != 100) {
+      return head;
+    }
+  }
+}
+
+std::string TResponseReader::ReadBody(const TResponseHead& head) {
+  reusable_ = false;
+  const bool success = head.IsSuccess();
+  if (!head.Complete) {
+    if (success) {
+      throw EUndefinedSituation();
+    }
+    throw EHttpProtocolError(head.StatusLine);
+  }
+  std::string body;
+  const TBodyEnd end = ReadFramedBody(head, body, success ? timeouts_.Response : timeouts_.Drain);
+  reusable_ = end == TBodyEnd::Framed && !closed_ && !desynchronised_ && Buffered() == 0 &&
+              !head.SaysClose();
+  // The status line tells the user more than how the dropped body ended, so it wins over a close.
+  if (!success) {
+    throw EHttpProtocolError(head.StatusLine);
+  }
+  if (end == TBodyEnd::ChunkedCutShort) {
+    throw EConnClosedGracefully();
+  }
+  return body;
+}
+
+TResponseReader::TBodyEnd TResponseReader::ReadFramedBody(const TResponseHead& head,
+                                                          std::string& out,
+                                                          std::chrono::milliseconds timeout) {
+  if (head.StatusCode == 204) {
+    return TBodyEnd::Framed;
+  }
+  const std::string* contentLength = head.Find("Content-Length");
+  const std::optional<std::uint64_t> length =
+      contentLength ? ParseUnsigned(*contentLength, 10) : std::nullopt;
+  if (length && *length > 0) {
+    return ReadExact(*length, out, timeout) ? TBodyEnd::Framed : TBodyEnd::Closed;
+  }
+  const std::string* transferEncoding = head.Find("Transfer-Encoding");
+  if (transferEncoding && ContainsNoCase(*transferEncoding, "chunked")) {
+    return ReadChunked(out, timeout);
+  }
+  if (!contentLength) {
+    ReadToClose(out, timeout);
+    return TBodyEnd::Closed;
+  }
+  // A length of 0, or one that is no number: nothing follows the headers.
+  if (!length) {
+    desynchronised_ = true;
+  }
+  return TBodyEnd::Framed;
+}
+
+TResponseReader::TBodyEnd TResponseReader::ReadChunked(std::string& out,
+                                                       std::chrono::milliseconds timeout) {
+  std::string line;
+  for (;;) {
+    if (!ReadLine(line, timeout)) {
+      return TBodyEnd::ChunkedCutShort;
+    }
+    const std::string_view sizeText = Trim(std::string_view(line).substr(0, line.find(';')));
+    const std::optional<std::uint64_t> size = ParseUnsigned(sizeText, 16);
+    if (!size) {
+      // Whatever follows an unreadable size cannot be framed; the body ends here and the
+      // connection is not trusted with another request.
+      desynchronised_ = true;
+      return TBodyEnd::Framed;
+    }
+    if (*size == 0) {
+      break;
+    }
+    if (!ReadExact(*size, out, timeout) || !ReadLine(line, timeout)) {
+      return TBodyEnd::ChunkedCutShort;
+    }
+  }
+  // Trailer lines up to the empty line; the data is complete, so a close here loses nothing.
+  while (ReadLine(line, timeout) && !line.empty()) {
+  }
+  return TBodyEnd::Framed;
+}
+
+bool TResponseReader::Fill(std::chrono::milliseconds timeout) {
+  if (closed_) {
+    return false;
+  }
+  std::array<char, ReceiveChunk> chunk;
+  const std::size_t received = source_.Receive(chunk.data(), chunk.size(), timeout);
+  if (received == 0) {
+    closed_ = true;
+    return false;
+  }
+  if (start_ == buffer_.size()) {
+    buffer_.clear();
+    start_ = 0;
+  }
+  buffer_.append(chunk.data(), received);
+  return true;
+}
+
+void TResponseReader::Consume(std::size_t count) {
+  start_ += count;
+  if (start_ == buffer_.size()) {
+    buffer_.clear();
+    start_ = 0;
+  } else if (start_ > 4 * ReceiveChunk) {
+    buffer_.erase(0, start_);
+    start_ = 0;
+  }
+}
+
+bool TResponseReader::ReadLine(std::string& line, std::chrono::milliseconds timeout) {
+  std::size_t scanned = 0;
+  for (;;) {
+    const std::size_t lineFeed = buffer_.find('\n', start_ + scanned);
+    if (lineFeed != std::string::npos) {
+      std::size_t length = lineFeed - start_;
+      if (length > 0 && buffer_[lineFeed - 1] == '\r') {
+        --length;
+      }
+      if (length > MaxLineLength) {
+        throw EMaxLineLengthExceeded();
+      }
+      line.assign(buffer_, start_, length);
+      Consume(lineFeed + 1 - start_);
+      return true;
+    }
+    // One byte more than the limit may still be the CR before the line feed.
+    if (Buffered() > MaxLineLength + 1) {
+      throw EMaxLineLengthExceeded();
+    }
+    scanned = Buffered();
+    if (!Fill(timeout)) {
+      line.assign(buffer_, start_);
+      Consume(Buffered());
+      return false;
+    }
+  }
+}
+
+bool TResponseReader::ReadExact(std::uint64_t count, std::string& out,
+                                std::chrono::milliseconds timeout) {
+  const std::size_t fromBuffer =
+      static_cast<std::size_t>(std::min<std::uint64_t>(count, Buffered()));
+  out.append(buffer_, start_, fromBuffer);
+  Consume(fromBuffer);
+  count -= fromBuffer;
+  while (count > 0) {
+    if (!Fill(timeout)) {
+      return false;
+    }
+    const std::size_t taken = static_cast<std::size_t>(std::min<std::uint64_t>(count, Buffered()));
+    out.append(buffer_, start_, taken);
+    Consume(taken);
+    count -= taken;
+  }
+  return true;
+}
+
+void TResponseReader::ReadToClose(std::string& out, std::chrono::milliseconds timeout) {
+  out.append(buffer_, start_);
+  Consume(Buffered());
+  while (Fill(timeout)) {
+    out.append(buffer_, start_);
+    Consume(Buffered());
+  }
+}
+
+}  // namespace net

@@ -1,0 +1,88 @@
+// Reading one HTTP/1.1 response from a byte source: status line, headers and the framed body.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/byte_source.h"
+
+namespace net {
+
+// The longest status, header or chunk-size line accepted, line end not counted.
+inline constexpr std::size_t MaxLineLength = 16384;
+
+struct THeader {
+  std::string Name;   // without surrounding blanks
+  std::string Value;  // without surrounding blanks
+};
+
+struct TResponseHead {
+  std::string StatusLine;  // without its line end; empty when cut short by a close
+  int StatusCode = -1;     // the second word read as a decimal number, -1 when it is none
+  std::vector<THeader> Headers;
+  bool Complete = false;  // the empty line that ends the headers arrived
+
+  // The value of the first header called `name` (compared without regard to case), or nullptr.
+  const std::string* Find(std::string_view name) const;
+  // The values of every header called one of `names`, in the order they came.
+  std::vector<std::string> FindAll(std::initializer_list<std::string_view> names) const;
+  // A status from 200 to 299 and no Location header with a value.
+  bool IsSuccess() const;
+  // The Connection header says "close".
+  bool SaysClose() const;
+};
+
+struct TReadTimeouts {
+  std::chrono::milliseconds Response;  // every wait while a response is read
+  std::chrono::milliseconds Drain;     // every wait while a failed response's body is dropped
+};
+
+class TResponseReader {
+ public:
+  TResponseReader(TByteSource& source, TReadTimeouts timeouts)
+      : source_(source), timeouts_(timeouts) {}
+
+  // The status line and headers of the response, past any "100 Continue" before it. Throws
+  // EConnClosedGracefully when the source closes before the status line's first byte, and
+  // EMaxLineLengthExceeded for an overlong line.
+  TResponseHead ReadHead();
+
+  // The body that `head` announces, byte for byte. A success returns it, also when a close cut it
+  // short, except a chunked body cut short (EConnClosedGracefully). For a failure the body is read
+  // and dropped, then EHttpProtocolError carries the status line; a success that closed before
+  // its headers ended gives EUndefinedSituation.
+  std::string ReadBody(const TResponseHead& head);
+
+  // After ReadBody (also when it threw the status line): whether the connection may carry the
+  // next request, i.e. the body ended where its framing said, the peer did not close, and the
+  // response did not ask for the connection to be closed.
+  bool ConnectionReusable() const { return reusable_; }
+
+ private:
+  enum class TBodyEnd { Framed, Closed, ChunkedCutShort };
+
+  bool Fill(std::chrono::milliseconds timeout);
+  bool ReadLine(std::string& line, std::chrono::milliseconds timeout);
+  bool ReadExact(std::uint64_t count, std::string& out, std::chrono::milliseconds timeout);
+  void ReadToClose(std::string& out, std::chrono::milliseconds timeout);
+  TBodyEnd ReadChunked(std::string& out, std::chrono::milliseconds timeout);
+  TBodyEnd ReadFramedBody(const TResponseHead& head, std::string& out,
+                          std::chrono::milliseconds timeout);
+  std::size_t Buffered() const { return buffer_.size() - start_; }
+  void Consume(std::size_t count);
+
+  TByteSource& source_;
+  const TReadTimeouts timeouts_;
+  std::string buffer_;
+  std::size_t start_ = 0;
+  bool closed_ = false;
+  bool desynchronised_ = false;
+  bool reusable_ = false;
+};
+
+}  // namespace net

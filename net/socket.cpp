@@ -1,0 +1,155 @@
+#include "net/socket.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "net/errors.h"
+#include "net/socket_error.h"
+
+namespace net {
+
+namespace {
+
+int PollTimeout(std::chrono::milliseconds timeout) {
+  return timeout.count() <= 0 ? -1 : static_cast<int>(timeout.count());
+}
+
+// Waits for `events` on `fd`; false on time-out. Restarts after signals with the time left.
+bool WaitFor(int fd, short events, std::chrono::milliseconds timeout) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    pollfd entry{fd, events, 0};
+    const int ready = ::poll(&entry, 1, PollTimeout(timeout));
+    if (ready > 0) {
+      return true;
+    }
+    if (ready == 0) {
+      return false;
+    }
+    if (errno != EINTR) {
+      throw SocketErrorFromErrno(errno);
+    }
+    if (timeout.count() > 0) {
+      timeout = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (timeout.count() <= 0) {
+        return false;
+      }
+    }
+  }
+}
+
+// One attempt: an owned descriptor when connected, otherwise the failure's Windows Sockets code.
+std::pair<int, int> ConnectOne(const TAddress& address, std::chrono::milliseconds timeout) {
+  const int fd = ::socket(address.Family(), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    return {-1, WinsockCode(errno)};
+  }
+  const auto fail = [fd](int code) {
+    ::close(fd);
+    return std::pair{-1, code};
+  };
+  if (::connect(fd, address.Get(), address.Length) != 0) {
+    if (errno != EINPROGRESS) {
+      return fail(WinsockCode(errno));
+    }
+    if (!WaitFor(fd, POLLOUT, timeout)) {
+      return fail(WsaConnectionTimedOut);
+    }
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+      return fail(WinsockCode(errno));
+    }
+    if (error != 0) {
+      return fail(WinsockCode(error));
+    }
+  }
+  // Reads wait in poll() with their own time-out; plain blocking calls keep the rest simple.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return fail(WinsockCode(errno));
+  }
+  return {fd, 0};
+}
+
+}  // namespace
+
+TSocket::~TSocket() {
+  Close();
+}
+
+TSocket::TSocket(TSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+TSocket& TSocket::operator=(TSocket&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+void TSocket::Close() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+TSocket TSocket::ConnectToAny(const std::vector<TAddress>& addresses,
+                              std::chrono::milliseconds timeout) {
+  int lastCode = WsaHostNotFound;
+  for (const TAddress& address : addresses) {
+    const auto [fd, code] = ConnectOne(address, timeout);
+    if (fd >= 0) {
+      return TSocket(fd);
+    }
+    lastCode = code;
+  }
+  throw SocketErrorFromCode(lastCode);
+}
+
+void TSocket::SendAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      throw SocketErrorFromErrno(errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(sent));
+  }
+}
+
+std::size_t TSocket::Receive(char* buffer, std::size_t size, std::chrono::milliseconds timeout) {
+  for (;;) {
+    if (!WaitFor(fd_, POLLIN, timeout)) {
+      throw EReadTimeout();
+    }
+    const ssize_t received = ::recv(fd_, buffer, size, 0);
+    if (received >= 0) {
+      return static_cast<std::size_t>(received);
+    }
+    if (errno != EINTR && errno != EAGAIN) {
+      throw SocketErrorFromErrno(errno);
+    }
+  }
+}
+
+bool TSocket::IsStale() const {
+  pollfd entry{fd_, POLLIN, 0};
+  if (::poll(&entry, 1, 0) <= 0) {
+    return false;
+  }
+  char byte;
+  const ssize_t peeked = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return peeked >= 0 || (errno != EAGAIN && errno != EINTR);
+}
+
+}  // namespace net

@@ -1,0 +1,98 @@
+#include "net/url.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "net/errors.h"
+
+namespace net {
+
+namespace {
+
+constexpr std::string_view Scheme = "http://";
+constexpr std::uint16_t DefaultPort = 80;
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+bool ParsePort(std::string_view digits, std::uint16_t& port) {
+  if (digits.empty() || digits.size() > 5) {
+    return false;
+  }
+  unsigned value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value == 0 || value > 65535) {
+    return false;
+  }
+  port = static_cast<std::uint16_t>(value);
+  return true;
+}
+
+}  // namespace
+
+TUrl ParseUrl(std::string_view url) {
+  const auto invalid = [url] { return EInvalidUrl(std::string(url)); };
+  if (!StartsWithNoCase(url, Scheme)) {
+    throw invalid();
+  }
+  std::string_view rest = url.substr(Scheme.size());
+  rest = rest.substr(0, rest.find('#'));
+  const std::size_t authorityEnd = std::min(rest.find_first_of("/?"), rest.size());
+  const std::string_view authority = rest.substr(0, authorityEnd);
+  const std::string_view target = rest.substr(authorityEnd);
+
+  std::string_view hostAsWritten = authority;
+  std::string_view host = authority;
+  std::string_view portText;
+  bool hasPort = false;
+  if (!authority.empty() && authority.front() == '[') {
+    const std::size_t close = authority.find(']');
+    if (close == std::string_view::npos) {
+      throw invalid();
+    }
+    hostAsWritten = authority.substr(0, close + 1);
+    host = authority.substr(1, close - 1);
+    const std::string_view after = authority.substr(close + 1);
+    if (!after.empty()) {
+      if (after.front() != ':') {
+        throw invalid();
+      }
+      hasPort = true;
+      portText = after.substr(1);
+    }
+  } else if (const std::size_t colon = authority.rfind(':'); colon != std::string_view::npos) {
+    hostAsWritten = host = authority.substr(0, colon);
+    hasPort = true;
+    portText = authority.substr(colon + 1);
+  }
+
+  TUrl result;
+  result.Port = DefaultPort;
+  // "host:" with nothing after the colon means the default port, as browsers read it.
+  if (hasPort && !portText.empty() && !ParsePort(portText, result.Port)) {
+    throw invalid();
+  }
+  if (host.empty()) {
+    throw invalid();
+  }
+  result.Host = std::string(host);
+  result.HostHeader = std::string(hostAsWritten);
+  if (result.Port != DefaultPort) {
+    result.HostHeader += ":" + std::to_string(result.Port);
+  }
+  result.Target =
+      target.empty() || target.front() != '/' ? "/" + std::string(target) : std::string(target);
+  return result;
+}
+
+}  // namespace net
