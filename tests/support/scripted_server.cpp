@@ -1,0 +1,218 @@
+#include "tests/support/scripted_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace testsupport {
+
+namespace {
+
+constexpr std::string_view HeadEnd = "\r\n\r\n";
+constexpr auto NoLimit = std::chrono::milliseconds(-1);
+
+}  // namespace
+
+TStep ReadRequest() {
+  return {TStep::TKind::ReadRequest, {}, {}};
+}
+TStep Send(std::string bytes) {
+  return {TStep::TKind::Send, std::move(bytes), {}};
+}
+TStep Sleep(std::chrono::milliseconds duration) {
+  return {TStep::TKind::Sleep, {}, duration};
+}
+TStep Close() {
+  return {TStep::TKind::Close, {}, {}};
+}
+TStep Reset() {
+  return {TStep::TKind::Reset, {}, {}};
+}
+TStep KeepOpen() {
+  return {TStep::TKind::KeepOpen, {}, {}};
+}
+TStep ServeForever(std::string response) {
+  return {TStep::TKind::ServeForever, std::move(response), {}};
+}
+
+TScriptedServer::TScriptedServer(std::vector<TScript> scripts)
+    : scripts_(std::move(scripts)), listener_(BindLoopback(16)) {
+  if (scripts_.empty()) {
+    std::fputs("TScriptedServer needs at least one script\n", stderr);
+    std::abort();
+  }
+  port_ = BoundPort(listener_);
+  int pipeEnds[2];
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    std::perror("pipe2");
+    std::abort();
+  }
+  stopRead_.Reset(pipeEnds[0]);
+  stopWrite_.Reset(pipeEnds[1]);
+  thread_ = std::thread([this] { Serve(); });
+}
+
+TScriptedServer::~TScriptedServer() {
+  Stop();
+}
+
+void TScriptedServer::Stop() {
+  if (!thread_.joinable()) {
+    return;
+  }
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t written = ::write(stopWrite_.Get(), &byte, 1);
+  thread_.join();
+  keptOpen_.clear();
+  listener_.Reset();
+}
+
+std::string TScriptedServer::HostHeader() const {
+  return "127.0.0.1:" + std::to_string(port_);
+}
+
+std::string TScriptedServer::Url(std::string_view target) const {
+  return "http://" + HostHeader() + std::string(target);
+}
+
+int TScriptedServer::ConnectionCount() const {
+  const std::lock_guard lock(mutex_);
+  return connectionCount_;
+}
+
+std::vector<TRecordedRequest> TScriptedServer::Requests() const {
+  const std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+bool TScriptedServer::WaitForFinishedScripts(int count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return finishedScripts_ >= count; });
+}
+
+bool TScriptedServer::WaitFor(int fd, short events, std::chrono::milliseconds timeout) const {
+  pollfd entries[2] = {{fd, events, 0}, {stopRead_.Get(), POLLIN, 0}};
+  for (;;) {
+    const int ready = ::poll(entries, 2, static_cast<int>(timeout.count()));
+    if (ready < 0 && errno == EINTR) {
+      continue;
+    }
+    if (ready <= 0 || entries[1].revents != 0) {
+      return false;
+    }
+    return entries[0].revents != 0;
+  }
+}
+
+bool TScriptedServer::SleepUnlessStopped(std::chrono::milliseconds duration) const {
+  pollfd stop{stopRead_.Get(), POLLIN, 0};
+  return ::poll(&stop, 1, static_cast<int>(duration.count())) == 0;
+}
+
+void TScriptedServer::Serve() {
+  for (int connection = 0;; ++connection) {
+    if (!WaitFor(listener_.Get(), POLLIN, NoLimit)) {
+      return;
+    }
+    TUniqueFd socket(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!socket.IsOpen()) {
+      continue;
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      ++connectionCount_;
+    }
+    RunScript(connection, std::move(socket));
+    {
+      const std::lock_guard lock(mutex_);
+      ++finishedScripts_;
+    }
+    changed_.notify_all();
+  }
+}
+
+void TScriptedServer::RunScript(int connection, TUniqueFd socket) {
+  const TScript& script = scripts_[std::min<std::size_t>(connection, scripts_.size() - 1)];
+  std::string pending;  // bytes read past the last request head
+  for (const TStep& step : script) {
+    switch (step.Kind) {
+      case TStep::TKind::ReadRequest:
+        if (!ReadRequestHead(connection, socket, pending)) {
+          return;
+        }
+        break;
+      case TStep::TKind::Send:
+        if (!SendAll(socket, step.Bytes)) {
+          return;
+        }
+        break;
+      case TStep::TKind::Sleep:
+        if (!SleepUnlessStopped(step.Duration)) {
+          return;
+        }
+        break;
+      case TStep::TKind::Close:
+        return;
+      case TStep::TKind::Reset: {
+        const linger abortive{1, 0};
+        ::setsockopt(socket.Get(), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        return;
+      }
+      case TStep::TKind::KeepOpen:
+        keptOpen_.push_back(std::move(socket));
+        return;
+      case TStep::TKind::ServeForever:
+        while (ReadRequestHead(connection, socket, pending) && SendAll(socket, step.Bytes)) {
+        }
+        return;
+    }
+  }
+}
+
+bool TScriptedServer::ReadRequestHead(int connection, const TUniqueFd& socket,
+                                      std::string& pending) {
+  for (;;) {
+    const std::size_t end = pending.find(HeadEnd);
+    if (end != std::string::npos) {
+      std::string head = pending.substr(0, end + HeadEnd.size());
+      pending.erase(0, head.size());
+      const std::lock_guard lock(mutex_);
+      requests_.push_back({connection, std::move(head)});
+      return true;
+    }
+    if (!WaitFor(socket.Get(), POLLIN, NoLimit)) {
+      return false;
+    }
+    char chunk[4096];
+    const ssize_t received = ::recv(socket.Get(), chunk, sizeof chunk, 0);
+    if (received <= 0) {
+      return false;
+    }
+    pending.append(chunk, static_cast<std::size_t>(received));
+  }
+}
+
+bool TScriptedServer::SendAll(const TUniqueFd& socket, std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (!WaitFor(socket.Get(), POLLOUT, NoLimit)) {
+      return false;
+    }
+    const ssize_t sent =
+        ::send(socket.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0) {
+      if (errno == EINTR || errno == EAGAIN) {
+        continue;
+      }
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return true;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,128 @@
+// A scripted HTTP server on loopback, for tests of anything that loads pages.
+//
+// The server binds 127.0.0.1 on a port the system picks and serves on a thread of its own until
+// it is destroyed (or Stop() is called). It knows nothing of HTTP: each accepted connection
+// follows a script, a list of steps run in order:
+//
+//   ReadRequest()   wait for a request head (everything up to and including the first empty line,
+//                   CR LF CR LF) and record its exact bytes; a client that closes first ends the
+//                   script.
+//   Send(bytes)     send the bytes as they are: a whole response, a piece of one, or garbage.
+//   Sleep(d)        wait d before the next step (Stop() cuts it short).
+//   Close()         close the connection gracefully (FIN); the script ends.
+//   Reset()         close with SO_LINGER 0, so the client sees a reset (RST); the script ends.
+//   KeepOpen()      leave the connection open, unanswered, until the server stops, and go on to
+//                   the next connection; the script ends.
+//   ServeForever(r) answer every request head that arrives with the bytes r, until the client
+//                   closes the connection or the server stops.
+//
+// A script that ends without Close, Reset or KeepOpen closes the connection gracefully.
+// Connection n (counted from 0) follows scripts[n]; connections after the last script follow the
+// last script again, so a single ServeForever script serves any number of connections.
+//
+// Connections are served one after the other on the server's thread: a client's second
+// connection is accepted only once the first one's script has ended (KeepOpen ends it at once).
+//
+// Example: one kept-alive connection that answers two requests, then a reset on the next one.
+//
+//   testsupport::TScriptedServer server({
+//       {ReadRequest(), Send(HttpResponse("HTTP/1.1 200 OK", "one")),
+//        ReadRequest(), Send(HttpResponse("HTTP/1.1 200 OK", "two"))},
+//       {ReadRequest(), Reset()},
+//   });
+//   client.Get(server.Url("/index"));
+//   EXPECT_EQ(server.Requests()[0].Head, "GET /index HTTP/1.1\r\n...");
+//
+// The server records every request head it read (with the connection it came on) and the number
+// of connections accepted. WaitForFinishedScripts() lets a test wait until the server has, say,
+// closed a connection before the client goes on.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "tests/support/unique_fd.h"
+
+namespace testsupport {
+
+struct TStep {
+  enum class TKind { ReadRequest, Send, Sleep, Close, Reset, KeepOpen, ServeForever };
+  TKind Kind;
+  std::string Bytes;                      // Send, ServeForever
+  std::chrono::milliseconds Duration{0};  // Sleep
+};
+
+TStep ReadRequest();
+TStep Send(std::string bytes);
+TStep Sleep(std::chrono::milliseconds duration);
+TStep Close();
+TStep Reset();
+TStep KeepOpen();
+TStep ServeForever(std::string response);
+
+using TScript = std::vector<TStep>;
+
+struct TRecordedRequest {
+  int Connection;    // 0 for the first connection accepted
+  std::string Head;  // the exact bytes, up to and including CR LF CR LF
+};
+
+class TScriptedServer {
+ public:
+  // Starts serving at once; `scripts` must not be empty.
+  explicit TScriptedServer(std::vector<TScript> scripts);
+  // Stops the server: every wait ends, every connection is closed, the thread is joined.
+  ~TScriptedServer();
+  TScriptedServer(const TScriptedServer&) = delete;
+  TScriptedServer& operator=(const TScriptedServer&) = delete;
+
+  std::uint16_t Port() const { return port_; }
+  // "127.0.0.1:<port>", the Host header a client sends to this server.
+  std::string HostHeader() const;
+  // "http://127.0.0.1:<port>" followed by `target` (which starts with "/").
+  std::string Url(std::string_view target) const;
+
+  int ConnectionCount() const;
+  std::vector<TRecordedRequest> Requests() const;
+  // Waits until `count` connections have finished their scripts (or ended them by KeepOpen);
+  // false when `timeout` passes first.
+  bool WaitForFinishedScripts(int count,
+                              std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+
+  // Ends serving early; the destructor calls it too.
+  void Stop();
+
+ private:
+  void Serve();
+  void RunScript(int connection, TUniqueFd socket);
+  bool ReadRequestHead(int connection, const TUniqueFd& socket, std::string& pending);
+  bool SendAll(const TUniqueFd& socket, std::string_view bytes);
+  // Waits until `fd` is ready for `events` or the server stops; false when it stops or the wait
+  // times out (a negative timeout never does).
+  bool WaitFor(int fd, short events, std::chrono::milliseconds timeout) const;
+  // False when the server stops before `duration` has passed.
+  bool SleepUnlessStopped(std::chrono::milliseconds duration) const;
+
+  std::vector<TScript> scripts_;
+  TUniqueFd listener_;
+  TUniqueFd stopRead_;
+  TUniqueFd stopWrite_;
+  std::uint16_t port_ = 0;
+  std::vector<TUniqueFd> keptOpen_;  // only the server thread touches it until it is joined
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  int connectionCount_ = 0;
+  int finishedScripts_ = 0;
+  std::vector<TRecordedRequest> requests_;
+
+  std::thread thread_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,48 @@
+#include "tests/support/unique_fd.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace testsupport {
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+  std::perror(what);
+  std::abort();
+}
+
+}  // namespace
+
+TUniqueFd BindLoopback(int backlog) {
+  TUniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socket.IsOpen()) {
+    Fail("socket");
+  }
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  if (::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    Fail("bind");
+  }
+  if (backlog >= 0 && ::listen(socket.Get(), backlog) != 0) {
+    Fail("listen");
+  }
+  return socket;
+}
+
+unsigned short BoundPort(const TUniqueFd& socket) {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  if (::getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    Fail("getsockname");
+  }
+  return ntohs(address.sin_port);
+}
+
+}  // namespace testsupport
