@@ -1,0 +1,234 @@
+#include "net/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/errors.h"
+#include "tests/support/http_response.h"
+#include "tests/support/loopback_ports.h"
+#include "tests/support/scripted_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace testsupport;
+
+std::string ExpectedHead(const std::string& target, const std::string& host,
+                         const std::string& cookies = "") {
+  return "GET " + target + " HTTP/1.1\r\n" +
+         "Content-Type: text/html\r\n"
+         "Host: " +
+         host + "\r\n" +
+         "Accept: text/html, */*\r\n"
+         "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n" +
+         (cookies.empty() ? "" : "Cookie: " + cookies + "\r\n") + "\r\n";
+}
+
+// The message of the error `get` throws, or "no error".
+template <typename TGet>
+std::string ErrorOf(TGet get) {
+  try {
+    get();
+  } catch (const net::ENetError& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+class HttpClient : public testing::Test {
+ protected:
+  HttpClient() {
+    // Short limits so that the stalling cases end quickly.
+    http.SetConnectTimeout(300ms);
+    http.SetReadTimeout(300ms);
+    http.SetDrainTimeout(300ms);
+  }
+
+  std::string GetError(const std::string& url) {
+    return ErrorOf([&] { http.Get(url); });
+  }
+
+  net::THttpClient http;
+};
+
+TEST_F(HttpClient, SendsTheExactRequestHeadAndReturnsTheBody) {
+  TScriptedServer server({{ServeForever(HttpResponse("HTTP/1.0 200 OK", "page"))}});
+  for (const std::string target : {"/index", "/abyss?98999", "/index/-1"}) {
+    EXPECT_EQ(http.Get(server.Url(target)), "page");
+    EXPECT_EQ(http.ResponseText(), "HTTP/1.0 200 OK");
+    EXPECT_EQ(server.Requests().back().Head, ExpectedHead(target, server.HostHeader()));
+  }
+  http.Get(server.Url(""));
+  EXPECT_EQ(server.Requests().back().Head, ExpectedHead("/", server.HostHeader()));
+}
+
+TEST_F(HttpClient, KeepsOneConnectionAcrossRequests) {
+  TScriptedServer server({{ServeForever(OkResponse("same"))}});
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(http.Get(server.Url("/best")), "same");
+  }
+  EXPECT_EQ(server.ConnectionCount(), 1);
+  // A failed response drained to its end does not cost the connection either.
+  TScriptedServer failing({{ReadRequest(), Send(HttpResponse("HTTP/1.1 404 Not Found", "gone")),
+                            ReadRequest(), Send(OkResponse("back"))}});
+  EXPECT_EQ(GetError(failing.Url("/a")), "HTTP/1.1 404 Not Found");
+  EXPECT_EQ(http.Get(failing.Url("/b")), "back");
+  EXPECT_EQ(failing.ConnectionCount(), 1);
+}
+
+TEST_F(HttpClient, OpensANewConnectionAfterConnectionClose) {
+  for (const char* value : {"close", "CLOSE", " Close ", "\tclose"}) {
+    SCOPED_TRACE(value);
+    // The server leaves the first connection open: the client alone must decide to drop it.
+    TScriptedServer server({
+        {ReadRequest(),
+         Send(HttpResponse("HTTP/1.1 200 OK", "one", {std::string("Connection:") + value})),
+         KeepOpen()},
+        {ReadRequest(), Send(OkResponse("two"))},
+    });
+    EXPECT_EQ(http.Get(server.Url("/1")), "one");
+    EXPECT_EQ(http.Get(server.Url("/2")), "two");
+    EXPECT_EQ(server.ConnectionCount(), 2);
+  }
+}
+
+TEST_F(HttpClient, ReconnectsSilentlyWhenTheServerDroppedTheConnection) {
+  struct TCase {
+    const char* Name;
+    TStep Drop;
+  };
+  for (const TCase& c : {TCase{"closed", Close()}, TCase{"reset", Reset()},
+                         TCase{"stray bytes", Send("HTTP/1.1 200 OK\r\n")}}) {
+    SCOPED_TRACE(c.Name);
+    TScriptedServer server({
+        {ReadRequest(), Send(OkResponse("one")), c.Drop},
+        {ReadRequest(), Send(OkResponse("two"))},
+    });
+    EXPECT_EQ(http.Get(server.Url("/1")), "one");
+    ASSERT_TRUE(server.WaitForFinishedScripts(1));
+    std::this_thread::sleep_for(20ms);  // let the close reach the client's side of loopback
+    EXPECT_EQ(http.Get(server.Url("/2")), "two");
+    EXPECT_EQ(server.ConnectionCount(), 2);
+  }
+}
+
+TEST_F(HttpClient, ReturnsABodyCutShortAndReconnectsAfterIt) {
+  TScriptedServer server({
+      {ReadRequest(), Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial"), Close()},
+      {ReadRequest(), Send(OkResponse("whole"))},
+  });
+  EXPECT_EQ(http.Get(server.Url("/1")), "partial");
+  EXPECT_EQ(http.Get(server.Url("/2")), "whole");
+  EXPECT_EQ(server.ConnectionCount(), 2);
+}
+
+TEST_F(HttpClient, FailsWithTheMessageTheUserIsToSee) {
+  const std::string tooLong(16385, 'x');
+  struct TCase {
+    const char* Name;
+    TScript Script;
+    std::string Message;
+  };
+  const std::vector<TCase> cases = {
+      {"closed without a byte", {ReadRequest(), Close()}, "Connection Closed Gracefully."},
+      {"reset", {ReadRequest(), Reset()}, "Socket Error # 10054\r\nConnection reset by peer."},
+      {"not found",
+       {ReadRequest(), Send(HttpResponse("HTTP/1.1 404 Not Found", "no"))},
+       "HTTP/1.1 404 Not Found"},
+      {"redirect",
+       {ReadRequest(), Send(HttpResponse("HTTP/1.1 302 Found", "", {"Location: /index"}))},
+       "HTTP/1.1 302 Found"},
+      {"status line cut short", {ReadRequest(), Send("HTTP/1.1 2"), Close()}, ""},
+      {"success closed within the headers",
+       {ReadRequest(), Send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n"), Close()},
+       "Undefined situation"},
+      {"chunked body cut short",
+       {ReadRequest(), Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nabc"),
+        Close()},
+       "Connection Closed Gracefully."},
+      {"overlong header",
+       {ReadRequest(), Send("HTTP/1.1 200 OK\r\nX: " + tooLong + "\r\n\r\n")},
+       "Max line length exceeded."},
+      {"stalled in the headers",
+       {ReadRequest(), Send("HTTP/1.1 200 OK\r\n"), KeepOpen()},
+       "Read Timeout"},
+      {"stalled in a failed body",
+       {ReadRequest(), Send("HTTP/1.1 500 Oops\r\nContent-Length: 10\r\n\r\nabc"), KeepOpen()},
+       "Read Timeout"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScriptedServer server({c.Script, {ReadRequest(), Send(OkResponse("fine"))}});
+    EXPECT_EQ(GetError(server.Url("/x")), c.Message);
+    // The failed exchange's connection is never used again.
+    EXPECT_EQ(http.Get(server.Url("/y")), "fine");
+    EXPECT_EQ(server.ConnectionCount(), 2);
+  }
+}
+
+TEST_F(HttpClient, DrainsAFailedBodyWithItsOwnTimeOut) {
+  http.SetReadTimeout(30s);
+  TScriptedServer server(
+      {{ReadRequest(), Send("HTTP/1.1 301 Moved\r\nLocation: /\r\n\r\n"), KeepOpen()}});
+  EXPECT_EQ(GetError(server.Url("/")), "Read Timeout");
+}
+
+TEST_F(HttpClient, FailsToConnectWithSocketErrors) {
+  const TRefusingPort refusing;
+  EXPECT_EQ(GetError(refusing.Url("/")), "Socket Error # 10061\r\nConnection refused.");
+  const TStalledListener stalled;
+  EXPECT_EQ(GetError(stalled.Url("/")), "Socket Error # 10060\r\nConnection timed out.");
+  // A name the resolver rejects by its syntax, so that no name server is ever asked.
+  EXPECT_EQ(GetError("http://no such host/"), "Socket Error # 11001\r\nHost not found.");
+}
+
+TEST_F(HttpClient, SendsStoredCookiesBackUnderTheCookieRules) {
+  const std::string expired = "Thu, 01 Jan 1970 00:00:00 GMT";
+  TScriptedServer server({{
+      ReadRequest(),
+      Send(HttpResponse(
+          "HTTP/1.1 200 OK", "",
+          {"Set-Cookie: session=abc", "set-cookie: deep=1; Path=/sub", "SET-COOKIE2: two=2",
+           "Set-Cookie: lasting=3; Max-Age=3600", "Set-Cookie: never=0; Max-Age=0",
+           "Set-Cookie: old=0; Expires=" + expired})),
+      ReadRequest(),
+      Send(OkResponse("")),
+      ReadRequest(),
+      // A failed response sets cookies too; this one drops two of them.
+      Send(HttpResponse(
+          "HTTP/1.1 404 Not Found", "",
+          {"Set-Cookie: session=gone; Max-Age=0", "Set-Cookie: lasting=gone; Expires=" + expired})),
+      ReadRequest(),
+      Send(OkResponse("")),
+  }});
+  const std::string host = server.HostHeader();
+  http.Get(server.Url("/index"));
+  EXPECT_EQ(server.Requests()[0].Head, ExpectedHead("/index", host));
+  http.Get(server.Url("/sub/page"));
+  EXPECT_EQ(server.Requests()[1].Head,
+            ExpectedHead("/sub/page", host, "deep=1; session=abc; two=2; lasting=3"));
+  GetError(server.Url("/index"));
+  EXPECT_EQ(server.Requests()[2].Head,
+            ExpectedHead("/index", host, "session=abc; two=2; lasting=3"));
+  http.Get(server.Url("/index"));
+  EXPECT_EQ(server.Requests()[3].Head, ExpectedHead("/index", host, "two=2"));
+}
+
+TEST_F(HttpClient, SkipsContinueAndUndoesChunking) {
+  TScriptedServer server({{
+      ReadRequest(),
+      Send("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+           ChunkedBody({"Hello, ", "world"})),
+      ReadRequest(),
+      Send(HttpResponse("HTTP/1.1 204 No Content", "")),
+  }});
+  EXPECT_EQ(http.Get(server.Url("/")), "Hello, world");
+  EXPECT_EQ(http.ResponseText(), "HTTP/1.1 200 OK");
+  EXPECT_EQ(http.Get(server.Url("/")), "");
+  EXPECT_EQ(http.ResponseText(), "HTTP/1.1 204 No Content");
+  EXPECT_EQ(server.ConnectionCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "net/response_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/errors.h"
+#include "tests/net/string_byte_source.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using nettest::TStringByteSource;
+
+constexpr net::TReadTimeouts Timeouts{30000ms, 2000ms};
+
+struct TOutcome {
+  std::string StatusLine;
+  std::string Body;
+  std::string Error;  // what() of the error, when the read failed
+  bool Reusable = false;
+};
+
+TOutcome Read(const std::string& bytes, std::size_t pieceSize = 0,
+              TStringByteSource::TAtEnd atEnd = TStringByteSource::TAtEnd::Close) {
+  TStringByteSource source(bytes, atEnd, {pieceSize});
+  net::TResponseReader reader(source, Timeouts);
+  TOutcome outcome;
+  try {
+    const net::TResponseHead head = reader.ReadHead();
+    outcome.StatusLine = head.StatusLine;
+    outcome.Body = reader.ReadBody(head);
+  } catch (const net::ENetError& error) {
+    outcome.Error = error.what();
+  }
+  outcome.Reusable = reader.ConnectionReusable();
+  return outcome;
+}
+
+// Each case is read whole, byte by byte and in odd pieces, so that no buffer boundary matters.
+constexpr std::size_t PieceSizes[] = {0, 1, 7};
+
+struct TBodyCase {
+  const char* Name;
+  std::string Response;
+  std::string Body;
+  bool Reusable;
+};
+
+TEST(ResponseReader, FramesTheBodyByLengthChunksOrClose) {
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const std::vector<TBodyCase> cases = {
+      {"content length", ok + "Content-Length: 5\r\n\r\nhello", "hello", true},
+      {"length cut short by close", ok + "Content-Length: 10\r\n\r\nhel", "hel", false},
+      {"length beats chunked", ok + "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n3\r\n",
+       "3\r\n", true},
+      {"chunked",
+       ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6;name=value\r\n world\r\n0\r\n\r\n",
+       "hello world", true},
+      {"chunked, any case, among other codings, upper-case hex, trailers",
+       ok + "transfer-encoding: gzip, Chunked\r\n\r\nA\r\n0123456789\r\n0\r\nX-Trailer: 1\r\n\r\n",
+       "0123456789", true},
+      {"chunked with a zero length",
+       ok + "Content-Length: 0\r\nTransfer-Encoding: chunked\r\n\r\n"
+            "2\r\nab\r\n0\r\n\r\n",
+       "ab", true},
+      {"chunked, closed after the last chunk",
+       ok + "Transfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n", "x", false},
+      {"read to close", ok + "\r\nall of it", "all of it", false},
+      {"zero length", ok + "Content-Length: 0\r\n\r\n", "", true},
+      {"length that is no number", ok + "Content-Length: many\r\n\r\nabc", "", false},
+      {"204 ignores its length", "HTTP/1.1 204 No Content\r\nContent-Length: 3\r\n\r\n", "", true},
+      {"bytes as they came, no decoding",
+       ok +
+           "Content-Encoding: gzip\r\nContent-Type: text/html; charset=utf-8\r\n"
+           "Content-Length: 4\r\n\r\n" +
+           std::string("\x1f\x00\xff\xe0", 4),
+       std::string("\x1f\x00\xff\xe0", 4), true},
+      {"bare line feeds", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", "ok", true},
+      {"100 responses skipped",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 100 Continue\r\nX: y\r\n\r\n" + ok +
+           "Content-Length: 2\r\n\r\nok",
+       "ok", true},
+  };
+  for (const TBodyCase& c : cases) {
+    for (const std::size_t piece : PieceSizes) {
+      SCOPED_TRACE(std::string(c.Name) + ", pieces of " + std::to_string(piece));
+      const TOutcome outcome = Read(c.Response, piece);
+      EXPECT_EQ(outcome.Error, "");
+      EXPECT_EQ(outcome.Body, c.Body);
+      EXPECT_EQ(outcome.Reusable, c.Reusable);
+    }
+  }
+}
+
+TEST(ResponseReader, StatusLineIsTheLineAfterAnyContinueWithoutItsLineEnd) {
+  EXPECT_EQ(Read("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.0 200 OK\r\n\r\n").StatusLine,
+            "HTTP/1.0 200 OK");
+  EXPECT_EQ(Read("HTTP/1.1 200 OK \r\n\r\n").StatusLine, "HTTP/1.1 200 OK ");
+  EXPECT_EQ(Read("HTTP/1.1 200 OK\r\r\n\r\n").StatusLine, "HTTP/1.1 200 OK\r");
+}
+
+TEST(ResponseReader, ConnectionCloseInAnyCaseOrBlanksEndsReuse) {
+  for (const char* value : {"close", "CLOSE", "Close", "  cLoSe  ", "\tclose\t"}) {
+    SCOPED_TRACE(value);
+    const std::string response =
+        std::string("HTTP/1.1 200 OK\r\nConnection:") + value + "\r\nContent-Length: 1\r\n\r\nx";
+    const TOutcome outcome = Read(response);
+    EXPECT_EQ(outcome.Body, "x");
+    EXPECT_FALSE(outcome.Reusable);
+  }
+  EXPECT_TRUE(
+      Read("HTTP/1.1 200 OK\r\nConnection: keep-alive\r\nContent-Length: 1\r\n\r\nx").Reusable);
+}
+
+TEST(ResponseReader, StatusOutsideSuccessOrARedirectFailsWithTheStatusLine) {
+  struct TCase {
+    std::string Response;
+    std::string Error;
+  };
+  const std::vector<TCase> cases = {
+      {"HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nabc", "HTTP/1.1 404 Not Found"},
+      {"HTTP/1.1 199 Early\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 199 Early"},
+      {"HTTP/1.1 300 Multiple\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 300 Multiple"},
+      {"HTTP/1.1 301 Moved Permanently\r\nLocation: /new\r\nContent-Length: 0\r\n\r\n",
+       "HTTP/1.1 301 Moved Permanently"},
+      {"HTTP/1.1 200 OK\r\nlocation: http://elsewhere/\r\nContent-Length: 0\r\n\r\n",
+       "HTTP/1.1 200 OK"},
+      {"HTTP/1.1 OK\r\n\r\n", "HTTP/1.1 OK"},
+      {"HTTP/1.1 2OO OK\r\n\r\n", "HTTP/1.1 2OO OK"},
+      {"HTTP/1.1\r\n\r\n", "HTTP/1.1"},
+      {"\r\n\r\n", ""},
+      // A status line cut short by the close reads as empty.
+      {"HTTP/1.1 200 O", ""},
+      // Headers cut short: the status line still decides, nothing is left to drop.
+      {"HTTP/1.1 500 Oops\r\nContent-Length: 3\r\n", "HTTP/1.1 500 Oops"},
+      // The dropped body's own end does not matter.
+      {"HTTP/1.1 500 Oops\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nabc", "HTTP/1.1 500 Oops"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Response);
+    EXPECT_EQ(Read(c.Response).Error, c.Error);
+  }
+  EXPECT_EQ(Read("HTTP/1.1 299 Fine\r\nLocation:  \r\nContent-Length: 2\r\n\r\nok").Body, "ok");
+}
+
+TEST(ResponseReader, FailedResponseDrainedToItsEndLeavesTheConnectionUsable) {
+  EXPECT_TRUE(Read("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nabc").Reusable);
+  EXPECT_FALSE(Read("HTTP/1.1 404 Not Found\r\n\r\nto the close").Reusable);
+}
+
+TEST(ResponseReader, DropsAFailedBodyWithTheDrainTimeOut) {
+  TStringByteSource source("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nabc",
+                           TStringByteSource::TAtEnd::Stall);
+  net::TResponseReader reader(source, Timeouts);
+  const net::TResponseHead head = reader.ReadHead();
+  EXPECT_THROW(reader.ReadBody(head), net::EReadTimeout);
+  EXPECT_EQ(source.Timeouts().front(), Timeouts.Response);
+  EXPECT_EQ(source.Timeouts().back(), Timeouts.Drain);
+  EXPECT_FALSE(reader.ConnectionReusable());
+}
+
+TEST(ResponseReader, ClosesAndCutsGiveTheirOwnErrors) {
+  struct TCase {
+    const char* Name;
+    std::string Response;
+    std::string Error;
+  };
+  const std::vector<TCase> cases = {
+      {"nothing at all", "", "Connection Closed Gracefully."},
+      {"nothing after a continue", "HTTP/1.1 100 Continue\r\n\r\n",
+       "Connection Closed Gracefully."},
+      {"success closed within its headers", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n",
+       "Undefined situation"},
+      {"success closed before the empty line", "HTTP/1.1 204 No Content\r\n",
+       "Undefined situation"},
+      {"chunk cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel",
+       "Connection Closed Gracefully."},
+      {"closed before the next chunk",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n",
+       "Connection Closed Gracefully."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Read(c.Response).Error, c.Error);
+  }
+}
+
+TEST(ResponseReader, StallingSourceGivesReadTimeout) {
+  EXPECT_EQ(Read("HTTP/1.1 200 OK\r\n", 0, TStringByteSource::TAtEnd::Stall).Error, "Read Timeout");
+  EXPECT_EQ(Read("HTTP/1.1 200 OK\r\n\r\nbody", 0, TStringByteSource::TAtEnd::Stall).Error,
+            "Read Timeout");
+}
+
+TEST(ResponseReader, LinesLongerThanTheLimitFail) {
+  const std::string atLimit(net::MaxLineLength, 'x');
+  const std::string overLimit(net::MaxLineLength + 1, 'x');
+  const std::string tooLong = "Max line length exceeded.";
+  struct TCase {
+    const char* Name;
+    std::string Response;
+    std::string Error;
+  };
+  const std::vector<TCase> cases = {
+      {"status line at the limit", "HTTP/1.1 200 " + atLimit.substr(13) + "\r\n\r\n", ""},
+      {"status line over it", "HTTP/1.1 200 " + overLimit.substr(13) + "\r\n\r\n", tooLong},
+      {"header at the limit", "HTTP/1.1 200 OK\r\nX: " + atLimit.substr(3) + "\r\n\r\n", ""},
+      {"header over it", "HTTP/1.1 200 OK\r\nX: " + overLimit.substr(3) + "\nY: 1\n\n", tooLong},
+      {"no line end in sight", "HTTP/1.1 200 OK\r\nX: " + overLimit + overLimit, tooLong},
+      {"chunk size line over it",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;" + overLimit + "\r\nx\r\n0\r\n\r\n",
+       tooLong},
+  };
+  for (const TCase& c : cases) {
+    for (const std::size_t piece : {std::size_t{0}, std::size_t{1000}}) {
+      SCOPED_TRACE(std::string(c.Name) + ", pieces of " + std::to_string(piece));
+      EXPECT_EQ(Read(c.Response, piece).Error, c.Error);
+    }
+  }
+}
+
+TEST(ResponseReaderHead, HeadersAreFoundWithoutRegardToCaseAndBlanks) {
+  TStringByteSource source(
+      "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nset-COOKIE :  b=2 \r\nnot a header\r\n\r\n");
+  net::TResponseReader reader(source, Timeouts);
+  const net::TResponseHead head = reader.ReadHead();
+  EXPECT_EQ(head.StatusCode, 200);
+  EXPECT_EQ(head.FindAll({"set-cookie"}), (std::vector<std::string>{"a=1", "b=2"}));
+  EXPECT_EQ(head.Headers.size(), 2u);
+  EXPECT_EQ(head.Find("Location"), nullptr);
+}
+
+}  // namespace
