@@ -5,6 +5,10 @@
 #include "widgets/application.h"
 
 int main(int argc, char** argv) {
+  // Listing the tests (as CTest does to discover them) must work without a display too.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   widgets::TApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
