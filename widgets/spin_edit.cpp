@@ -1,0 +1,260 @@
+#include "widgets/spin_edit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+
+#include "quotes/parse_integer.h"
+#include "widgets/win1251.h"
+
+namespace widgets {
+
+namespace {
+
+constexpr std::int32_t kIncrement = 1;
+constexpr int kButtonWidth = 15;
+constexpr int kRepeatDelayMs = 400;
+constexpr int kRepeatIntervalMs = 100;
+
+bool IsTypableChar(QChar c, const QString& decimal_point) {
+  // Characters that print nothing (Backspace's, Delete's, Ctrl+letter's) are editing commands.
+  if (!c.isPrint()) {
+    return true;
+  }
+  return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || decimal_point.contains(c);
+}
+
+bool IsTypable(const QString& text) {
+  const QString decimal_point = QLocale().decimalPoint();
+  for (const QChar c : text) {
+    if (!IsTypableChar(c, decimal_point)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsEnter(const QKeyEvent& event) {
+  return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+QToolButton* MakeStepButton(QWidget* parent, Qt::ArrowType arrow) {
+  auto* button = new QToolButton(parent);
+  button->setArrowType(arrow);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setAutoRepeat(true);
+  button->setAutoRepeatDelay(kRepeatDelayMs);
+  button->setAutoRepeatInterval(kRepeatIntervalMs);
+  return button;
+}
+
+}  // namespace
+
+// The edit field inside the box: filters typed characters, turns the arrow keys into steps and
+// runs the box's exit check when the focus leaves for another control.
+class SpinTextField : public QLineEdit {
+ public:
+  explicit SpinTextField(TSpinEdit* owner) : QLineEdit(owner), owner_(owner) {}
+
+  // Qt takes the focus from a child while its parent is being destroyed; by then the box can no
+  // longer run its exit check.
+  void Detach() { owner_ = nullptr; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (owner_ != nullptr && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+      event->accept();
+      owner_->Step(event->key() == Qt::Key_Up ? kIncrement : -kIncrement);
+      return;
+    }
+    const bool shortcut = (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
+    if (IsEnter(*event) || (!shortcut && !IsTypable(event->text()))) {
+      event->accept();
+      QApplication::beep();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    if (IsTypable(event->commitString())) {
+      QLineEdit::inputMethodEvent(event);
+      return;
+    }
+    QApplication::beep();
+    QInputMethodEvent without_commit(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&without_commit);
+  }
+
+  void focusInEvent(QFocusEvent* event) override {
+    QLineEdit::focusInEvent(event);
+    // Entering from the keyboard or from code selects everything; a click places the caret, and
+    // coming back to the window keeps the selection as it was.
+    if (event->reason() == Qt::OtherFocusReason) {
+      selectAll();
+    }
+  }
+
+  void focusOutEvent(QFocusEvent* event) override {
+    QLineEdit::focusOutEvent(event);
+    switch (event->reason()) {
+      case Qt::ActiveWindowFocusReason:  // another window took over; the focus comes back here
+      case Qt::PopupFocusReason:         // the context menu
+      case Qt::MenuBarFocusReason:
+        return;
+      default:
+        if (owner_ != nullptr) {
+          owner_->ExitCheck();
+        }
+    }
+  }
+
+ private:
+  TSpinEdit* owner_;
+};
+
+TSpinEdit::TSpinEdit(QWidget* parent)
+    : QWidget(parent),
+      editor_(new SpinTextField(this)),
+      up_button_(MakeStepButton(this, Qt::UpArrow)),
+      down_button_(MakeStepButton(this, Qt::DownArrow)) {
+  editor_->setText(QStringLiteral("0"));
+  // Tab focus only: a click on a step button then reaches the button with the focus still
+  // elsewhere, and the button itself brings it in with the whole text selected.
+  setFocusPolicy(Qt::TabFocus);
+  setFocusProxy(editor_);
+
+  // clicked() alone carries every step: auto-repeat also emits pressed() and released().
+  connect(up_button_, &QToolButton::clicked, this, [this] { Step(kIncrement); });
+  connect(down_button_, &QToolButton::clicked, this, [this] { Step(-kIncrement); });
+  connect(up_button_, &QToolButton::pressed, this, &TSpinEdit::EnterFromButton);
+  connect(down_button_, &QToolButton::pressed, this, &TSpinEdit::EnterFromButton);
+  // textEdited comes for every edit by the user, also one that puts back the same text.
+  connect(editor_, &QLineEdit::textEdited, this, &TSpinEdit::FireChange);
+}
+
+TSpinEdit::~TSpinEdit() {
+  editor_->Detach();
+}
+
+std::int32_t TSpinEdit::Value() const {
+  std::int32_t value = 0;
+  return quotes::TryParseInteger(ToWin1251(Text()), value) ? value : min_value_;
+}
+
+void TSpinEdit::SetValue(std::int32_t value) {
+  if (ReplaceText(QString::number(Clamp(value)))) {
+    FireChange();
+  }
+}
+
+QString TSpinEdit::Text() const {
+  return editor_->text();
+}
+
+QLineEdit* TSpinEdit::Editor() const {
+  return editor_;
+}
+
+QAbstractButton* TSpinEdit::UpButton() const {
+  return up_button_;
+}
+
+QAbstractButton* TSpinEdit::DownButton() const {
+  return down_button_;
+}
+
+QSize TSpinEdit::sizeHint() const {
+  return editor_->sizeHint();
+}
+
+void TSpinEdit::setVisible(bool visible) {
+  // Hiding normally hands the focus on to the next control, which runs the exit check; when no
+  // control can take it, letting go of it here runs the check inside the hide all the same.
+  QWidget::setVisible(visible);
+  if (!visible && editor_->hasFocus()) {
+    editor_->clearFocus();
+  }
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The buttons sit inside the field's frame at its right end; the text stops short of them.
+  const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, editor_);
+  const int inner_height = std::max(height() - 2 * frame, 2);
+  const int button_width = std::min(kButtonWidth, std::max(width() / 3, 1));
+  const int left = width() - frame - button_width;
+  const int upper_height = inner_height / 2;
+  editor_->setGeometry(rect());
+  editor_->setTextMargins(0, 0, button_width, 0);
+  up_button_->setGeometry(left, frame, button_width, upper_height);
+  down_button_->setGeometry(left, frame + upper_height, button_width, inner_height - upper_height);
+}
+
+std::int32_t TSpinEdit::Clamp(std::int32_t v) const {
+  if (min_value_ == max_value_) {
+    return v;
+  }
+  if (v < min_value_) {
+    return min_value_;
+  }
+  if (v > max_value_) {
+    return max_value_;
+  }
+  return v;
+}
+
+bool TSpinEdit::ReplaceText(const QString& text) {
+  if (text == editor_->text()) {
+    return false;
+  }
+  editor_->setText(text);
+  return true;
+}
+
+void TSpinEdit::FireChange() {
+  // A copy, so that a handler that replaces OnChange does not pull the running one from under us.
+  const std::function<void()> handler = OnChange;
+  if (handler) {
+    handler();
+  }
+}
+
+void TSpinEdit::Step(std::int32_t delta) {
+  // Equal bounds limit nothing, so the sum wraps around like the 32-bit integer it is.
+  const auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(Value()) +
+                                             static_cast<std::uint32_t>(delta));
+  if (!ReplaceText(QString::number(Clamp(sum)))) {
+    return;
+  }
+  // A stepped number stays selected, so typing replaces it.
+  if (editor_->hasFocus()) {
+    editor_->selectAll();
+  }
+  FireChange();
+}
+
+void TSpinEdit::EnterFromButton() {
+  if (!editor_->hasFocus()) {
+    editor_->setFocus(Qt::MouseFocusReason);
+    editor_->selectAll();
+  }
+}
+
+void TSpinEdit::ExitCheck() {
+  std::int32_t value = 0;
+  if (!quotes::TryParseInteger(ToWin1251(Text()), value)) {
+    return;
+  }
+  if (Clamp(value) != value) {
+    SetValue(value);
+  }
+}
+
+}  // namespace widgets

@@ -1,0 +1,70 @@
+// The page-number box: an edit field whose text is the only store of its number, with up and down
+// step buttons at its right end.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+class QAbstractButton;
+class QLineEdit;
+class QToolButton;
+
+namespace widgets {
+
+class SpinTextField;
+
+class TSpinEdit : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TSpinEdit(QWidget* parent = nullptr);
+  ~TSpinEdit() override;
+
+  // The text read as an integer; a text that does not convert reads as MinValue. Never clamped.
+  std::int32_t Value() const;
+  // Writes the clamped number's text; OnChange fires once, and only when the text changes.
+  void SetValue(std::int32_t value);
+
+  // Plain stores: the text is not corrected and nothing fires.
+  std::int32_t MinValue() const { return min_value_; }
+  void SetMinValue(std::int32_t v) { min_value_ = v; }
+  std::int32_t MaxValue() const { return max_value_; }
+  void SetMaxValue(std::int32_t v) { max_value_ = v; }
+
+  QString Text() const;
+
+  // Runs after every change of the text, by the user or by a value write. Whatever it throws
+  // leaves through the call that changed the text.
+  std::function<void()> OnChange;
+
+  QLineEdit* Editor() const;
+  QAbstractButton* UpButton() const;
+  QAbstractButton* DownButton() const;
+
+  QSize sizeHint() const override;
+  void setVisible(bool visible) override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  friend class SpinTextField;
+
+  std::int32_t Clamp(std::int32_t v) const;
+  // Replaces the text when it differs; tells whether it did.
+  bool ReplaceText(const QString& text);
+  void FireChange();
+  void Step(std::int32_t delta);
+  void EnterFromButton();
+  void ExitCheck();
+
+  std::int32_t min_value_ = 0;
+  std::int32_t max_value_ = 0;
+  SpinTextField* editor_;
+  QToolButton* up_button_;
+  QToolButton* down_button_;
+};
+
+}  // namespace widgets
