@@ -1,0 +1,117 @@
+#include "quotes/grab.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/errors.h"
+#include "net/http_client.h"
+#include "quotes/extraction.h"
+#include "quotes/section_table.h"
+#include "quotes/win1251.h"
+#include "tests/support/http_response.h"
+#include "tests/support/loopback_ports.h"
+#include "tests/support/scripted_server.h"
+
+namespace quotes {
+namespace {
+
+using namespace testsupport;
+
+// A page with two quotes of the latest-quotes layout: the number 49 characters before the marker,
+// the date right after it, the text 49 characters after the marker's start, up to "</div>".
+std::string TwoQuotePage() {
+  std::string page;
+  for (const char* number : {"#10001", "#10002"}) {
+    std::string afterMarker = " 17.12.2026 01:45";
+    afterMarker.resize(39, '.');
+    page += std::string(number) + std::string(43, '.') + std::string(win1251::Approved) +
+            afterMarker + "quote " + number + "<br>second line</div>\n";
+  }
+  return page;
+}
+
+// What the view holds after the page's quotes are extracted.
+std::string ExtractedView(const std::string& page) {
+  TStringQuoteView view;
+  ExtractQuotes(page, TExtractionParams::Of(SectionTable[qsLatest]), view);
+  return view.Text();
+}
+
+class GrabTest : public testing::Test {
+ protected:
+  GrabTest() { view.SetText(std::string(PreviousView)); }
+
+  void GrabFrom(const std::string& url) {
+    Grab(http, view, pageText, url, TExtractionParams::Of(SectionTable[qsLatest]));
+  }
+
+  static constexpr std::string_view PreviousView = "previous quotes\r\n";
+  static constexpr std::string_view PreviousPage = "previous page";
+  net::THttpClient http;
+  TStringQuoteView view;
+  std::string pageText{PreviousPage};
+};
+
+TEST_F(GrabTest, ExactlyOkStatusRefillsTheView) {
+  const std::string page = TwoQuotePage();
+  TScriptedServer server(
+      {{ReadRequest(), Send(OkResponse(page)), ReadRequest(), Send(OkResponse(""))}});
+  GrabFrom(server.Url("/index"));
+  EXPECT_EQ(pageText, page);
+  EXPECT_EQ(view.Text(), ExtractedView(page));
+  EXPECT_NE(view.Text().find("#10002, "), std::string::npos);
+  EXPECT_NE(view.Text().find("quote #10002"), std::string::npos);
+  // An empty page under the same status empties both.
+  GrabFrom(server.Url("/index"));
+  EXPECT_EQ(pageText, "");
+  EXPECT_EQ(view.Text(), "");
+}
+
+TEST_F(GrabTest, AnyOtherSuccessStatusKeepsTheViewButTakesThePage) {
+  const std::string page = TwoQuotePage();
+  for (const char* status :
+       {"HTTP/1.0 200 OK", "HTTP/1.1 200 Ok", "HTTP/1.1 200 OK ", "HTTP/1.1 201 OK",
+        "HTTP/1.1 200 OK\t", "http/1.1 200 OK", "HTTP/1.1  200 OK", "HTTP/1.1 200 OKAY"}) {
+    SCOPED_TRACE(status);
+    TScriptedServer server({{ReadRequest(), Send(HttpResponse(status, page))}});
+    pageText = PreviousPage;
+    GrabFrom(server.Url("/index"));
+    EXPECT_EQ(http.ResponseText(), status);
+    EXPECT_EQ(pageText, page);
+    EXPECT_EQ(view.Text(), PreviousView);
+  }
+}
+
+TEST_F(GrabTest, NoContentEmptiesThePageAndKeepsTheView) {
+  TScriptedServer server({{ReadRequest(), Send("HTTP/1.1 204 No Content\r\n\r\n")}});
+  GrabFrom(server.Url("/index"));
+  EXPECT_EQ(pageText, "");
+  EXPECT_EQ(view.Text(), PreviousView);
+}
+
+TEST_F(GrabTest, FailedRequestChangesNothing) {
+  const std::string page = TwoQuotePage();
+  for (const char* status : {"HTTP/1.1 301 Moved Permanently", "HTTP/1.1 302 Found"}) {
+    SCOPED_TRACE(status);
+    TScriptedServer server(
+        {{ReadRequest(), Send(HttpResponse(status, page, {"Location: http://127.0.0.1/"}))}});
+    try {
+      GrabFrom(server.Url("/index"));
+      ADD_FAILURE() << "a redirect did not fail";
+    } catch (const net::EHttpProtocolError& error) {
+      EXPECT_EQ(std::string(error.what()), status);
+    }
+    EXPECT_EQ(pageText, PreviousPage);
+    EXPECT_EQ(view.Text(), PreviousView);
+  }
+
+  const TRefusingPort refusing;
+  EXPECT_THROW(GrabFrom(refusing.Url("/index")), net::ESocketError);
+  EXPECT_EQ(pageText, PreviousPage);
+  EXPECT_EQ(view.Text(), PreviousView);
+}
+
+}  // namespace
+}  // namespace quotes
