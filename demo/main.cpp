@@ -1,0 +1,77 @@
+// The sample quote site as a program: `quotvane_demo_site [--port N]` serves the site on
+// 127.0.0.1 until SIGINT or SIGTERM, then closes every connection and exits with status 0.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+#include "demo/demo_site.h"
+
+namespace {
+
+bool ParsePort(std::string_view text, std::uint16_t& port) {
+  if (text.empty() || text.size() > 5) {
+    return false;
+  }
+  unsigned value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value > 65535) {
+    return false;
+  }
+  port = static_cast<std::uint16_t>(value);
+  return true;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: quotvane_demo_site [--port N]   (default port %d)\n",
+               QUOTVANE_DEMO_PORT);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::uint16_t port = QUOTVANE_DEMO_PORT;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--port" && i + 1 < argc) {
+      if (!ParsePort(argv[++i], port)) {
+        return Usage();
+      }
+    } else if (arg.starts_with("--port=")) {
+      if (!ParsePort(arg.substr(7), port)) {
+        return Usage();
+      }
+    } else {
+      return Usage();
+    }
+  }
+
+  // The stop signals are blocked before any thread starts, so every thread inherits the mask and
+  // only the sigwait below receives them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  try {
+    const demo::TDemoSite site(port);
+    std::printf("Sample quote site on http://127.0.0.1:%u/index\n", unsigned{site.Port()});
+    std::fflush(stdout);
+    int received = 0;
+    sigwait(&stopSignals, &received);
+  } catch (const std::system_error& error) {
+    // The one failure a user can cause and mend: the port is taken or not allowed.
+    std::fprintf(stderr, "quotvane_demo_site: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
