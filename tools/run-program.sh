@@ -27,7 +27,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
   build/quotvane &
   app=$!
-  id=$(timeout 60 xdotool search --sync --name "^Quotvane v1.0$" | head -n 1)
+  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quotvane v1.0$" | head -n 1)
   sleep 1
   import -window "$id" "$1"
   xdotool windowfocus --sync "$id" key Escape

@@ -18,14 +18,14 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
   "$1" &
   app=$!
-  id=$(timeout 60 xdotool search --sync --name "^Quotvane v1.0$" | head -n 1)
+  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quotvane v1.0$" | head -n 1)
   xdotool windowfocus --sync "$id"
   sleep 0.5
   # The quote view has the focus at start: select all of it and copy it.
-  xdotool key --window "$id" ctrl+a ctrl+c
+  xdotool key ctrl+a ctrl+c
   sleep 0.5
   xclip -o -selection clipboard > "$2/view.txt"
-  xdotool key --window "$id" Escape
+  xdotool key Escape
   status=0
   wait "$app" || status=$?
   echo "$status" > "$2/status"

@@ -1,0 +1,18 @@
+// The program's start-up, ending as soon as the main window has been shown: the same objects
+// and order as the program entry, against the site address given as the one argument.
+#include <QTimer>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "widgets/application.h"
+
+int main(int argc, char** argv) {
+  widgets::TApplication application(argc, argv);
+  TForm1 form1(argc > 1 ? argv[1] : std::string(quotes::SiteBaseAddress));
+  TAboutBox aboutBox;
+  AboutBox = &aboutBox;
+  form1.show();
+  QTimer::singleShot(0, &application, &QCoreApplication::quit);
+  application.exec();
+  return form1.isVisible() ? 0 : 1;
+}
