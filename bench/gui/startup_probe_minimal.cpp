@@ -10,7 +10,11 @@ int main(int argc, char** argv) {
   window.menuBar()->addMenu(QStringLiteral("?"));
   window.setFixedSize(791, 649 + window.menuBar()->sizeHint().height());
   window.show();
-  QTimer::singleShot(0, &application, &QCoreApplication::quit);
+  bool shown = false;
+  QTimer::singleShot(0, &application, [&] {
+    shown = window.isVisible();
+    QCoreApplication::quit();
+  });
   application.exec();
-  return window.isVisible() ? 0 : 1;
+  return shown ? 0 : 1;
 }

@@ -12,7 +12,11 @@ int main(int argc, char** argv) {
   TAboutBox aboutBox;
   AboutBox = &aboutBox;
   form1.show();
-  QTimer::singleShot(0, &application, &QCoreApplication::quit);
+  bool shown = false;
+  QTimer::singleShot(0, &application, [&] {
+    shown = form1.isVisible();
+    QCoreApplication::quit();
+  });
   application.exec();
-  return form1.isVisible() ? 0 : 1;
+  return shown ? 0 : 1;
 }
