@@ -1,9 +1,13 @@
-// The sample quote site as a program: `quotvane_demo_site [--port N]` serves the site on
-// 127.0.0.1 until SIGINT or SIGTERM, then closes every connection and exits with status 0.
+// The sample quote site as a program: `quotvane_demo_site [--port N] [--log FILE]` serves the
+// site on 127.0.0.1 until SIGINT or SIGTERM, then closes every connection and exits with status 0.
+// With --log, every request target is appended to FILE as a line, for end-to-end tests.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -30,7 +34,7 @@ bool ParsePort(std::string_view text, std::uint16_t& port) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: quotvane_demo_site [--port N]   (default port %d)\n",
+  std::fprintf(stderr, "usage: quotvane_demo_site [--port N] [--log FILE]   (default port %d)\n",
                QUOTVANE_DEMO_PORT);
   return 2;
 }
@@ -39,6 +43,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   std::uint16_t port = QUOTVANE_DEMO_PORT;
+  std::string logPath;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--port" && i + 1 < argc) {
@@ -49,10 +54,25 @@ int main(int argc, char** argv) {
       if (!ParsePort(arg.substr(7), port)) {
         return Usage();
       }
+    } else if (arg == "--log" && i + 1 < argc) {
+      logPath = argv[++i];
     } else {
       return Usage();
     }
   }
+
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(
+      logPath.empty() ? nullptr : std::fopen(logPath.c_str(), "a"), &std::fclose);
+  if (!logPath.empty() && !log) {
+    std::fprintf(stderr, "quotvane_demo_site: cannot open %s\n", logPath.c_str());
+    return 1;
+  }
+  std::mutex logMutex;
+  auto logRequest = [&](std::string_view target) {
+    const std::lock_guard lock(logMutex);
+    std::fprintf(log.get(), "%.*s\n", static_cast<int>(target.size()), target.data());
+    std::fflush(log.get());
+  };
 
   // The stop signals are blocked before any thread starts, so every thread inherits the mask and
   // only the sigwait below receives them.
@@ -63,7 +83,8 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   try {
-    const demo::TDemoSite site(port);
+    const demo::TDemoSite site(port,
+                               log ? std::function<void(std::string_view)>(logRequest) : nullptr);
     std::printf("Sample quote site on http://127.0.0.1:%u/index\n", unsigned{site.Port()});
     std::fflush(stdout);
     int received = 0;
