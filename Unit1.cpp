@@ -152,29 +152,26 @@ void TForm1::CreateControls() {
   // Handlers are bound only once the design values stand, so setting them fires nothing.
   Spin->OnChange = [this] { SpinChange(); };
   lbspin->OnChange = [this] { lbspinChange(); };
-  const std::pair<TLabel*, void (TForm1::*)()> clicks[] = {
-      {Label7, &TForm1::Label7Click},   {Label10, &TForm1::Label10Click},
-      {Label13, &TForm1::Label13Click}, {Label16, &TForm1::Label16Click},
-      {Label21, &TForm1::Label21Click}, {Label19, &TForm1::Label19Click},
-      {Label24, &TForm1::Label24Click}, {Label26, &TForm1::Label26Click},
+  using Handler = void (TForm1::*)();
+  struct TLinkHandlers {
+    TLabel* link;
+    Handler click, enter, leave;
   };
-  for (const auto& [label, handler] : clicks) {
-    label->setCursor(Qt::PointingHandCursor);
-    label->OnClick = [this, handler = handler] { (this->*handler)(); };
-  }
-  const std::tuple<TLabel*, void (TForm1::*)(), void (TForm1::*)()> hovers[] = {
-      {Label7, &TForm1::Label7MouseEnter, &TForm1::Label7MouseLeave},
-      {Label10, &TForm1::Label10MouseEnter, &TForm1::Label10MouseLeave},
-      {Label13, &TForm1::Label13MouseEnter, &TForm1::Label13MouseLeave},
-      {Label16, &TForm1::Label16MouseEnter, &TForm1::Label16MouseLeave},
-      {Label21, &TForm1::Label21MouseEnter, &TForm1::Label21MouseLeave},
-      {Label19, &TForm1::Label19MouseEnter, &TForm1::Label19MouseLeave},
-      {Label24, &TForm1::Label24MouseEnter, &TForm1::Label24MouseLeave},
-      {Label26, &TForm1::Label26MouseEnter, &TForm1::Label26MouseLeave},
+  const TLinkHandlers links[] = {
+      {Label7, &TForm1::Label7Click, &TForm1::Label7MouseEnter, &TForm1::Label7MouseLeave},
+      {Label10, &TForm1::Label10Click, &TForm1::Label10MouseEnter, &TForm1::Label10MouseLeave},
+      {Label13, &TForm1::Label13Click, &TForm1::Label13MouseEnter, &TForm1::Label13MouseLeave},
+      {Label16, &TForm1::Label16Click, &TForm1::Label16MouseEnter, &TForm1::Label16MouseLeave},
+      {Label21, &TForm1::Label21Click, &TForm1::Label21MouseEnter, &TForm1::Label21MouseLeave},
+      {Label19, &TForm1::Label19Click, &TForm1::Label19MouseEnter, &TForm1::Label19MouseLeave},
+      {Label24, &TForm1::Label24Click, &TForm1::Label24MouseEnter, &TForm1::Label24MouseLeave},
+      {Label26, &TForm1::Label26Click, &TForm1::Label26MouseEnter, &TForm1::Label26MouseLeave},
   };
-  for (const auto& [label, enter, leave] : hovers) {
-    label->OnMouseEnter = [this, enter = enter] { (this->*enter)(); };
-    label->OnMouseLeave = [this, leave = leave] { (this->*leave)(); };
+  for (const TLinkHandlers& h : links) {
+    h.link->setCursor(Qt::PointingHandCursor);
+    h.link->OnClick = [this, click = h.click] { (this->*click)(); };
+    h.link->OnMouseEnter = [this, enter = h.enter] { (this->*enter)(); };
+    h.link->OnMouseLeave = [this, leave = h.leave] { (this->*leave)(); };
   }
 
   MainMenu1 = menuBar();

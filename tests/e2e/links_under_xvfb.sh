@@ -8,12 +8,8 @@ work=$(mktemp -d)
 [ -z "$shots" ] || mkdir -p "$shots"
 trap 'kill "${site_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-"$site" --port "$port" --log "$work/requests" >/dev/null &
-site_pid=$!
-for _ in $(seq 50); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-  sleep 0.1
-done
+source "$(dirname "$0")/start_site.sh"
+start_site "$site" "$port" --log "$work/requests"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail

@@ -7,12 +7,8 @@ program=$1 site=$2 port=$3
 work=$(mktemp -d)
 trap 'kill "${site_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-"$site" --port "$port" &
-site_pid=$!
-for _ in $(seq 50); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
-  sleep 0.1
-done
+source "$(dirname "$0")/start_site.sh"
+start_site "$site" "$port"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
