@@ -94,8 +94,8 @@ class SpinTextField : public QLineEdit {
 
   void focusInEvent(QFocusEvent* event) override {
     QLineEdit::focusInEvent(event);
-    // Entering from the keyboard or from code selects everything; a click places the caret, and
-    // coming back to the window keeps the selection as it was.
+    // QLineEdit already selects everything when entered with Tab; entering from code does the
+    // same, while a click places the caret and coming back to the window changes nothing.
     if (event->reason() == Qt::OtherFocusReason) {
       selectAll();
     }

@@ -331,7 +331,7 @@ TEST_F(SpinEditTest, HeldButtonRepeatsAndStepsOnceMoreOnRelease) {
   Prepare(1, 500, "10");
   ActivateAndWait(window_);
   QTest::mousePress(box_->UpButton(), Qt::LeftButton);
-  QTest::qWait(650);
+  QTest::qWait(900);  // repeats at 400, 500, 600 ... ms
   const std::size_t while_held = changes_.size();
   QTest::mouseRelease(box_->UpButton(), Qt::LeftButton);
   EXPECT_GT(while_held, 1U);
@@ -476,7 +476,11 @@ TEST_F(SpinEditTest, HidingAnUnfocusedBoxLeavesItsText) {
 TEST_F(SpinEditTest, DeletingTheFocusedBoxRunsNoCheck) {
   Prepare(1, 500, "999");
   FocusBox();
+  std::vector<QString> texts;
+  QObject::connect(box_->Editor(), &QLineEdit::textChanged,
+                   [&](const QString& text) { texts.push_back(text); });
   delete box_;
+  EXPECT_TRUE(texts.empty());
   EXPECT_TRUE(changes_.empty());
 }
 
