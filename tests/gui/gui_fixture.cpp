@@ -59,6 +59,9 @@ void TModalWatcher::Poll() {
     box->accept();
   } else if (auto* about = qobject_cast<TAboutBox*>(modal)) {
     ++AboutBoxShowings;
+    if (WhileAboutBoxOpen) {
+      WhileAboutBoxOpen();
+    }
     about->OKButton->click();
   }
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,8 @@ class TModalWatcher : public QObject {
 
   std::vector<QString> Errors;  // each error box's text as shown
   int AboutBoxShowings = 0;
+  // Runs while the About box is open, before it is closed.
+  std::function<void()> WhileAboutBoxOpen;
 
  private:
   void Poll();

@@ -5,8 +5,10 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include "gui_fixture.h"
+#include "widgets/link_label.h"
 #include "widgets/quote_memo.h"
 #include "widgets/spin_edit.h"
 
@@ -51,6 +53,9 @@ TEST_F(Shortcuts, EscAndF1WorkFromEveryControl) {
     QTest::keyClick(control, Qt::Key_F1);
     QTest::qWait(50);
     EXPECT_EQ(watcher.AboutBoxShowings, i + 1) << i;
+    // After the About box the main window is active again with the same control focused.
+    EXPECT_EQ(QApplication::activeWindow(), form.get()) << i;
+    EXPECT_TRUE(control->hasFocus()) << i;
     EXPECT_EQ(form->Spin->Text() + "|" + form->lbspin->Text(), before) << i;
   }
 }
@@ -71,6 +76,28 @@ TEST_F(Shortcuts, ModifiersMakeThemOrdinaryKeys) {
   EXPECT_EQ(exits.count(), 0);
   EXPECT_EQ(abouts.count(), 0);
   EXPECT_EQ(watcher.AboutBoxShowings, 0);
+}
+
+TEST_F(Shortcuts, TheMainWindowTakesNoInputWhileTheAboutBoxIsOpen) {
+  QSignalSpy exits(form->N4, &QAction::triggered);
+  QSignalSpy abouts(form->N3, &QAction::triggered);
+  site.ClearRequests();
+  watcher.WhileAboutBoxOpen = [this] {
+    // Input as the window system delivers it, which a modal box blocks.
+    QWindow* window = form->windowHandle();
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::keyClick(window, Qt::Key_F1);
+    const QPoint link = form->Label10->mapTo(form.get(), QPoint(10, 9));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, link);
+  };
+  form->N3->trigger();
+  EXPECT_EQ(watcher.AboutBoxShowings, 1);
+  EXPECT_EQ(exits.count(), 0);
+  EXPECT_EQ(abouts.count(), 1);
+  EXPECT_TRUE(site.Requests().empty());
+  // The same input once the box is closed does reach the window.
+  QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
+  EXPECT_EQ(exits.count(), 1);
 }
 
 TEST_F(Shortcuts, MenuShowsTheShortcutTexts) {
