@@ -96,6 +96,7 @@ TEST_F(Shortcuts, TheMainWindowTakesNoInputWhileTheAboutBoxIsOpen) {
   EXPECT_EQ(abouts.count(), 1);
   EXPECT_TRUE(site.Requests().empty());
   // The same input once the box is closed does reach the window.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
   EXPECT_EQ(exits.count(), 1);
 }
