@@ -30,10 +30,14 @@ void TCookieStore::Store(std::string_view url, const std::vector<std::string>& s
         QByteArray(value.data(), static_cast<qsizetype>(value.size())));
   }
   jar_->setCookiesFromUrl(cookies, ToQUrl(url));
+  everStored_ = true;
 }
 
 std::string TCookieStore::HeaderFor(std::string_view url) const {
   std::string header;
+  if (!everStored_) {
+    return header;
+  }
   for (const QNetworkCookie& cookie : jar_->cookiesForUrl(ToQUrl(url))) {
     if (!header.empty()) {
       header += "; ";

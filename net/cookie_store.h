@@ -28,6 +28,7 @@ class TCookieStore {
 
  private:
   std::unique_ptr<QNetworkCookieJar> jar_;
+  bool everStored_ = false;  // until the site sets a cookie, no request needs the jar's rules
 };
 
 }  // namespace net

@@ -1,6 +1,7 @@
 #include "net/http_client.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "net/cookie_store.h"
 #include "net/request.h"
@@ -15,22 +16,26 @@ namespace {
 using std::chrono::milliseconds;
 
 // Closes the connection when the exchange leaves it in a state no next request can rely on,
-// whichever way the exchange ends.
+// whichever way the exchange ends: before the response began (a failed send), or with a response
+// the reader did not find cleanly ended.
 class TConnectionKeeper {
  public:
   TConnectionKeeper(TSocket& socket, const TResponseReader& reader)
       : socket_(socket), reader_(reader) {}
   ~TConnectionKeeper() {
-    if (!reader_.ConnectionReusable()) {
+    if (!responseBegan_ || !reader_.ConnectionReusable()) {
       socket_.Close();
     }
   }
   TConnectionKeeper(const TConnectionKeeper&) = delete;
   TConnectionKeeper& operator=(const TConnectionKeeper&) = delete;
 
+  void ResponseBegan() { responseBegan_ = true; }
+
  private:
   TSocket& socket_;
   const TResponseReader& reader_;
+  bool responseBegan_ = false;
 };
 
 }  // namespace
@@ -41,6 +46,7 @@ struct THttpClient::Impl {
   milliseconds drainTimeout{2000};
   TCookieStore cookies;
   TSocket socket;
+  std::optional<TResponseReader> reader;  // the open connection's, empty without one
   std::string connectedHost;
   std::uint16_t connectedPort = 0;
   std::string statusLine;
@@ -53,6 +59,7 @@ struct THttpClient::Impl {
     }
     if (!socket.IsOpen()) {
       socket = TSocket::ConnectToAny(ResolveHost(url.Host, url.Port), connectTimeout);
+      reader.emplace(socket);
       connectedHost = url.Host;
       connectedPort = url.Port;
     }
@@ -69,11 +76,12 @@ std::string THttpClient::Get(const std::string& url) {
   const std::string cookieUrl = "http://" + parsed.HostHeader + parsed.Target;
   impl_->Connect(parsed);
 
-  TResponseReader reader(impl_->socket, {impl_->readTimeout, impl_->drainTimeout});
-  const TConnectionKeeper keeper(impl_->socket, reader);
+  TResponseReader& reader = *impl_->reader;
+  TConnectionKeeper keeper(impl_->socket, reader);
   impl_->socket.SendAll(
       BuildRequestHead(parsed.Target, parsed.HostHeader, impl_->cookies.HeaderFor(cookieUrl)));
-  const TResponseHead head = reader.ReadHead();
+  const TResponseHead head = reader.ReadHead({impl_->readTimeout, impl_->drainTimeout});
+  keeper.ResponseBegan();
   impl_->statusLine = head.StatusLine;
   impl_->cookies.Store(cookieUrl, head.FindAll({"Set-Cookie", "Set-Cookie2"}));
   return reader.ReadBody(head);

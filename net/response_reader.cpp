@@ -1,8 +1,8 @@
 #include "net/response_reader.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -13,6 +13,8 @@ namespace net {
 namespace {
 
 constexpr std::size_t ReceiveChunk = 65536;
+constexpr std::uint64_t MaxReserve = 4 << 20;
+static_assert(MaxLineLength + 2 < ReceiveChunk / 2);
 constexpr std::uint64_t Unlimited = std::numeric_limits<std::uint64_t>::max();
 
 bool IsBlank(char c) {
@@ -91,6 +93,9 @@ THeader ParseHeader(std::string_view line) {
 
 }  // namespace
 
+TResponseReader::TResponseReader(TByteSource& source)
+    : source_(source), buffer_(std::make_unique_for_overwrite<char[]>(ReceiveChunk)) {}
+
 const std::string* TResponseHead::Find(std::string_view name) const {
   for (const THeader& header : Headers) {
     if (EqualsNoCase(header.Name, name)) {
@@ -122,7 +127,10 @@ bool TResponseHead::SaysClose() const {
   return connection && EqualsNoCase(*connection, "close");
 }
 
-TResponseHead TResponseReader::ReadHead() {
+TResponseHead TResponseReader::ReadHead(TReadTimeouts timeouts) {
+  timeouts_ = timeouts;
+  desynchronised_ = false;
+  reusable_ = false;
   for (;;) {
     TResponseHead head;
     std::string line;
@@ -233,45 +241,43 @@ bool TResponseReader::Fill(std::chrono::milliseconds timeout) {
   if (closed_) {
     return false;
   }
-  std::array<char, ReceiveChunk> chunk;
-  const std::size_t received = source_.Receive(chunk.data(), chunk.size(), timeout);
+  // What is pending here is at most a line within the limit, under half the block, so moving it
+  // to the front always leaves a good read's worth of room.
+  if (ReceiveChunk - end_ < ReceiveChunk / 2 && start_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + start_, Buffered());
+    end_ -= start_;
+    start_ = 0;
+  }
+  const std::size_t received = source_.Receive(buffer_.get() + end_, ReceiveChunk - end_, timeout);
   if (received == 0) {
     closed_ = true;
     return false;
   }
-  if (start_ == buffer_.size()) {
-    buffer_.clear();
-    start_ = 0;
-  }
-  buffer_.append(chunk.data(), received);
+  end_ += received;
   return true;
 }
 
 void TResponseReader::Consume(std::size_t count) {
   start_ += count;
-  if (start_ == buffer_.size()) {
-    buffer_.clear();
-    start_ = 0;
-  } else if (start_ > 4 * ReceiveChunk) {
-    buffer_.erase(0, start_);
-    start_ = 0;
+  if (start_ == end_) {
+    start_ = end_ = 0;
   }
 }
 
 bool TResponseReader::ReadLine(std::string& line, std::chrono::milliseconds timeout) {
   std::size_t scanned = 0;
   for (;;) {
-    const std::size_t lineFeed = buffer_.find('\n', start_ + scanned);
-    if (lineFeed != std::string::npos) {
-      std::size_t length = lineFeed - start_;
-      if (length > 0 && buffer_[lineFeed - 1] == '\r') {
+    const std::size_t lineFeed = Pending().find('\n', scanned);
+    if (lineFeed != std::string_view::npos) {
+      std::size_t length = lineFeed;
+      if (length > 0 && Pending()[length - 1] == '\r') {
         --length;
       }
       if (length > MaxLineLength) {
         throw EMaxLineLengthExceeded();
       }
-      line.assign(buffer_, start_, length);
-      Consume(lineFeed + 1 - start_);
+      line.assign(Pending().substr(0, length));
+      Consume(lineFeed + 1);
       return true;
     }
     // One byte more than the limit may still be the CR before the line feed.
@@ -280,7 +286,7 @@ bool TResponseReader::ReadLine(std::string& line, std::chrono::milliseconds time
     }
     scanned = Buffered();
     if (!Fill(timeout)) {
-      line.assign(buffer_, start_);
+      line.assign(Pending());
       Consume(Buffered());
       return false;
     }
@@ -291,26 +297,37 @@ bool TResponseReader::ReadExact(std::uint64_t count, std::string& out,
                                 std::chrono::milliseconds timeout) {
   const std::size_t fromBuffer =
       static_cast<std::size_t>(std::min<std::uint64_t>(count, Buffered()));
-  out.append(buffer_, start_, fromBuffer);
+  out.append(Pending().substr(0, fromBuffer));
   Consume(fromBuffer);
   count -= fromBuffer;
+  // The rest goes straight into `out`, without passing through the line buffer (if a read throws,
+  // `out` is dropped with the failed response). A length the server merely claims reserves no
+  // more than a bounded amount up front.
+  out.reserve(out.size() + static_cast<std::size_t>(std::min<std::uint64_t>(count, MaxReserve)));
   while (count > 0) {
-    if (!Fill(timeout)) {
+    if (closed_) {
       return false;
     }
-    const std::size_t taken = static_cast<std::size_t>(std::min<std::uint64_t>(count, Buffered()));
-    out.append(buffer_, start_, taken);
-    Consume(taken);
-    count -= taken;
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, ReceiveChunk));
+    const std::size_t before = out.size();
+    out.resize(before + wanted);
+    const std::size_t received = source_.Receive(out.data() + before, wanted, timeout);
+    out.resize(before + received);
+    if (received == 0) {
+      closed_ = true;
+      return false;
+    }
+    count -= received;
   }
   return true;
 }
 
 void TResponseReader::ReadToClose(std::string& out, std::chrono::milliseconds timeout) {
-  out.append(buffer_, start_);
+  out.append(Pending());
   Consume(Buffered());
   while (Fill(timeout)) {
-    out.append(buffer_, start_);
+    out.append(Pending());
     Consume(Buffered());
   }
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,15 +43,17 @@ struct TReadTimeouts {
   std::chrono::milliseconds Drain;     // every wait while a failed response's body is dropped
 };
 
+// Reads the responses of one connection, one after the other. Its receive block lives as long as
+// the connection, so a kept-alive connection costs no allocation per response for it.
 class TResponseReader {
  public:
-  TResponseReader(TByteSource& source, TReadTimeouts timeouts)
-      : source_(source), timeouts_(timeouts) {}
+  explicit TResponseReader(TByteSource& source);
 
-  // The status line and headers of the response, past any "100 Continue" before it. Throws
-  // EConnClosedGracefully when the source closes before the status line's first byte, and
-  // EMaxLineLengthExceeded for an overlong line.
-  TResponseHead ReadHead();
+  // Starts the next response: its status line and headers, past any "100 Continue" before them,
+  // each wait limited by `timeouts` until the response ends. Throws EConnClosedGracefully when
+  // the source closes before the status line's first byte, and EMaxLineLengthExceeded for an
+  // overlong line.
+  TResponseHead ReadHead(TReadTimeouts timeouts);
 
   // The body that `head` announces, byte for byte. A success returns it, also when a close cut it
   // short, except a chunked body cut short (EConnClosedGracefully). For a failure the body is read
@@ -73,13 +76,17 @@ class TResponseReader {
   TBodyEnd ReadChunked(std::string& out, std::chrono::milliseconds timeout);
   TBodyEnd ReadFramedBody(const TResponseHead& head, std::string& out,
                           std::chrono::milliseconds timeout);
-  std::size_t Buffered() const { return buffer_.size() - start_; }
+  std::size_t Buffered() const { return end_ - start_; }
+  std::string_view Pending() const { return {buffer_.get() + start_, Buffered()}; }
   void Consume(std::size_t count);
 
   TByteSource& source_;
-  const TReadTimeouts timeouts_;
-  std::string buffer_;
+  TReadTimeouts timeouts_{};
+  // Received bytes not yet taken; [start_, end_) of a fixed block, so that a read lands in it
+  // directly and nothing is initialised for nothing.
+  std::unique_ptr<char[]> buffer_;
   std::size_t start_ = 0;
+  std::size_t end_ = 0;
   bool closed_ = false;
   bool desynchronised_ = false;
   bool reusable_ = false;

@@ -5,6 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/time.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -70,7 +73,7 @@ std::pair<int, int> ConnectOne(const TAddress& address, std::chrono::millisecond
       return fail(WinsockCode(error));
     }
   }
-  // Reads wait in poll() with their own time-out; plain blocking calls keep the rest simple.
+  // Reads wait in recv() under SO_RCVTIMEO; plain blocking calls keep the rest simple.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     return fail(WinsockCode(errno));
@@ -84,12 +87,14 @@ TSocket::~TSocket() {
   Close();
 }
 
-TSocket::TSocket(TSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+TSocket::TSocket(TSocket&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), receiveTimeout_(other.receiveTimeout_) {}
 
 TSocket& TSocket::operator=(TSocket&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
+    receiveTimeout_ = other.receiveTimeout_;
   }
   return *this;
 }
@@ -128,25 +133,32 @@ void TSocket::SendAll(std::string_view bytes) {
 }
 
 std::size_t TSocket::Receive(char* buffer, std::size_t size, std::chrono::milliseconds timeout) {
-  for (;;) {
-    if (!WaitFor(fd_, POLLIN, timeout)) {
-      throw EReadTimeout();
+  // The time-out rides on the socket itself, so that a read is a single system call; it is set
+  // again only when it changes.
+  if (timeout != receiveTimeout_) {
+    const auto limit = std::max(timeout, std::chrono::milliseconds(0));
+    const timeval value{static_cast<time_t>(limit.count() / 1000),
+                        static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
+    if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value) != 0) {
+      throw SocketErrorFromErrno(errno);
     }
+    receiveTimeout_ = timeout;
+  }
+  for (;;) {
     const ssize_t received = ::recv(fd_, buffer, size, 0);
     if (received >= 0) {
       return static_cast<std::size_t>(received);
     }
-    if (errno != EINTR && errno != EAGAIN) {
+    if (errno == EAGAIN) {
+      throw EReadTimeout();
+    }
+    if (errno != EINTR) {
       throw SocketErrorFromErrno(errno);
     }
   }
 }
 
 bool TSocket::IsStale() const {
-  pollfd entry{fd_, POLLIN, 0};
-  if (::poll(&entry, 1, 0) <= 0) {
-    return false;
-  }
   char byte;
   const ssize_t peeked = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
   return peeked >= 0 || (errno != EAGAIN && errno != EINTR);

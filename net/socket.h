@@ -42,6 +42,8 @@ class TSocket final : public TByteSource {
   explicit TSocket(int fd) : fd_(fd) {}
 
   int fd_ = -1;
+  // The SO_RCVTIMEO now set; a fresh socket has none, which is what zero asks for.
+  std::chrono::milliseconds receiveTimeout_{0};
 };
 
 }  // namespace net

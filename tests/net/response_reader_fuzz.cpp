@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (data[0] & 0x40) ? TStringByteSource::TAtEnd::Stall : TStringByteSource::TAtEnd::Close;
   const std::string response(reinterpret_cast<const char*>(data) + 1, size - 1);
   TStringByteSource source(response, atEnd, {piece});
-  net::TResponseReader reader(source, {30000ms, 2000ms});
+  net::TResponseReader reader(source);
   try {
-    const net::TResponseHead head = reader.ReadHead();
+    const net::TResponseHead head = reader.ReadHead({30000ms, 2000ms});
     const std::string body = reader.ReadBody(head);
     if (body.size() > response.size()) {
       std::abort();

@@ -90,9 +90,9 @@ TEST(ResponseReaderGenerated, EveryMutatedResponseEndsInABodyOrAKnownFailure) {
     const auto atEnd =
         i % 3 == 0 ? TStringByteSource::TAtEnd::Stall : TStringByteSource::TAtEnd::Close;
     TStringByteSource source(response, atEnd, {piece});
-    net::TResponseReader reader(source, {30000ms, 2000ms});
+    net::TResponseReader reader(source);
     try {
-      const net::TResponseHead head = reader.ReadHead();
+      const net::TResponseHead head = reader.ReadHead({30000ms, 2000ms});
       const std::string body = reader.ReadBody(head);
       ASSERT_LE(body.size(), response.size()) << testing::PrintToString(response);
       ++bodies;

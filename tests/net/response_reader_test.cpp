@@ -25,10 +25,10 @@ struct TOutcome {
 TOutcome Read(const std::string& bytes, std::size_t pieceSize = 0,
               TStringByteSource::TAtEnd atEnd = TStringByteSource::TAtEnd::Close) {
   TStringByteSource source(bytes, atEnd, {pieceSize});
-  net::TResponseReader reader(source, Timeouts);
+  net::TResponseReader reader(source);
   TOutcome outcome;
   try {
-    const net::TResponseHead head = reader.ReadHead();
+    const net::TResponseHead head = reader.ReadHead(Timeouts);
     outcome.StatusLine = head.StatusLine;
     outcome.Body = reader.ReadBody(head);
   } catch (const net::ENetError& error) {
@@ -153,8 +153,8 @@ TEST(ResponseReader, FailedResponseDrainedToItsEndLeavesTheConnectionUsable) {
 TEST(ResponseReader, DropsAFailedBodyWithTheDrainTimeOut) {
   TStringByteSource source("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nabc",
                            TStringByteSource::TAtEnd::Stall);
-  net::TResponseReader reader(source, Timeouts);
-  const net::TResponseHead head = reader.ReadHead();
+  net::TResponseReader reader(source);
+  const net::TResponseHead head = reader.ReadHead(Timeouts);
   EXPECT_THROW(reader.ReadBody(head), net::EReadTimeout);
   EXPECT_EQ(source.Timeouts().front(), Timeouts.Response);
   EXPECT_EQ(source.Timeouts().back(), Timeouts.Drain);
@@ -223,8 +223,8 @@ TEST(ResponseReader, LinesLongerThanTheLimitFail) {
 TEST(ResponseReaderHead, HeadersAreFoundWithoutRegardToCaseAndBlanks) {
   TStringByteSource source(
       "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nset-COOKIE :  b=2 \r\nnot a header\r\n\r\n");
-  net::TResponseReader reader(source, Timeouts);
-  const net::TResponseHead head = reader.ReadHead();
+  net::TResponseReader reader(source);
+  const net::TResponseHead head = reader.ReadHead(Timeouts);
   EXPECT_EQ(head.StatusCode, 200);
   EXPECT_EQ(head.FindAll({"set-cookie"}), (std::vector<std::string>{"a=1", "b=2"}));
   EXPECT_EQ(head.Headers.size(), 2u);
