@@ -4,12 +4,13 @@
 
 namespace quotes {
 
-void TStringQuoteView::AppendLine(std::string_view line) {
-  if (line.size() + 2 > capacity_ - std::min(capacity_, text_.size())) {
+void AppendLineWithin(std::string& text, std::string_view line, std::size_t capacity) {
+  const std::size_t room = capacity - std::min(capacity, text.size());
+  if (line.size() > room || room - line.size() < 2) {
     throw ELineInsertionError();
   }
-  text_.append(line);
-  text_.append("\r\n");
+  text.append(line);
+  text.append("\r\n");
 }
 
 }  // namespace quotes

@@ -31,6 +31,10 @@ class TQuoteView {
   virtual void SetText(std::string text) = 0;
 };
 
+// The append rule shared by the views that hold their text as bytes: `line` and CR LF are added
+// to `text` when its length stays within `capacity`, else ELineInsertionError leaves it as it was.
+void AppendLineWithin(std::string& text, std::string_view line, std::size_t capacity);
+
 // A view that only holds text; `capacity` bounds its length in bytes so tests can make appends
 // fail. It also counts whole-text writes, which the clean-up must avoid when nothing changes.
 class TStringQuoteView final : public TQuoteView {
@@ -39,7 +43,7 @@ class TStringQuoteView final : public TQuoteView {
       : capacity_(capacity) {}
 
   void Clear() override { text_.clear(); }
-  void AppendLine(std::string_view line) override;
+  void AppendLine(std::string_view line) override { AppendLineWithin(text_, line, capacity_); }
   std::string Text() const override { return text_; }
   void SetText(std::string text) override {
     text_ = std::move(text);

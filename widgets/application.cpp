@@ -12,18 +12,28 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception& error) {
-    ShowErrorBox(error.what());
-    return true;
-  }
+  bool result = true;
+  Dispatch([&] { result = QApplication::notify(receiver, event); });
+  return result;
 }
 
 void TApplication::Run(const std::function<void()>& handler) {
+  static_cast<TApplication*>(instance())->Dispatch(handler);
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+  struct TDepth {
+    int& depth;
+    explicit TDepth(int& d) : depth(d) { ++depth; }
+    ~TDepth() { --depth; }
+  };
   try {
+    const TDepth nested(depth_);
     handler();
   } catch (const std::exception& error) {
+    if (depth_ > 0) {
+      throw;
+    }
     ShowErrorBox(error.what());
   }
 }

@@ -1,7 +1,6 @@
 #include "widgets/quote_memo.h"
 
 #include <QTextOption>
-#include <algorithm>
 
 #include "widgets/palette.h"
 #include "widgets/win1251.h"
@@ -40,12 +39,7 @@ void TQuoteMemo::Clear() {
 }
 
 void TQuoteMemo::AppendLine(std::string_view line) {
-  const std::size_t room = capacity_ - std::min(capacity_, text_.size());
-  if (line.size() > room || room - line.size() < 2) {
-    throw quotes::ELineInsertionError();
-  }
-  text_.append(line);
-  text_.append("\r\n");
+  quotes::AppendLineWithin(text_, line, capacity_);
   MarkStale();
 }
 

@@ -172,6 +172,18 @@ TEST_F(Navigation, HidingTheFocusedBoxRunsItsExitCheckInsideTheHandler) {
   EXPECT_EQ(Shown(), "00000");
 }
 
+TEST_F(Navigation, ErrorInTheExitCheckOfAHidingStepEndsTheHandler) {
+  Start("500");
+  QTest::keyClick(form->memo1, Qt::Key_Tab);
+  Type(form->Spin->Editor(), "999");
+  site.Override("/index/500", 404, "");
+  site.ClearRequests();
+  Click(form->Label10);
+  EXPECT_EQ(site.Requests(), (Requests{"/random", "/index/500"}));
+  EXPECT_EQ(watcher.Errors, (std::vector<QString>{"HTTP/1.1 404 Not Found."}));
+  EXPECT_EQ(Shown(), "01000");  // Spin was hidden; the steps after it did not run
+}
+
 TEST_F(Navigation, ErrorInANestedChangeHandlerEndsTheCaller) {
   Start();
   Click(form->Label10);
