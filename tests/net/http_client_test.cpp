@@ -130,41 +130,53 @@ TEST_F(HttpClient, FailsWithTheMessageTheUserIsToSee) {
     const char* Name;
     TScript Script;
     std::string Message;
+    int Connections;  // for this request and the next: a failed response read to its end keeps it
   };
   const std::vector<TCase> cases = {
-      {"closed without a byte", {ReadRequest(), Close()}, "Connection Closed Gracefully."},
-      {"reset", {ReadRequest(), Reset()}, "Socket Error # 10054\r\nConnection reset by peer."},
+      {"closed without a byte", {ReadRequest(), Close()}, "Connection Closed Gracefully.", 2},
+      {"reset", {ReadRequest(), Reset()}, "Socket Error # 10054\r\nConnection reset by peer.", 2},
       {"not found",
        {ReadRequest(), Send(HttpResponse("HTTP/1.1 404 Not Found", "no"))},
-       "HTTP/1.1 404 Not Found"},
+       "HTTP/1.1 404 Not Found",
+       1},
       {"redirect",
        {ReadRequest(), Send(HttpResponse("HTTP/1.1 302 Found", "", {"Location: /index"}))},
-       "HTTP/1.1 302 Found"},
-      {"status line cut short", {ReadRequest(), Send("HTTP/1.1 2"), Close()}, ""},
+       "HTTP/1.1 302 Found",
+       1},
+      {"status line cut short", {ReadRequest(), Send("HTTP/1.1 2"), Close()}, "", 2},
       {"success closed within the headers",
        {ReadRequest(), Send("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n"), Close()},
-       "Undefined situation"},
+       "Undefined situation",
+       2},
       {"chunked body cut short",
        {ReadRequest(), Send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nabc"),
         Close()},
-       "Connection Closed Gracefully."},
+       "Connection Closed Gracefully.",
+       2},
       {"overlong header",
        {ReadRequest(), Send("HTTP/1.1 200 OK\r\nX: " + tooLong + "\r\n\r\n")},
-       "Max line length exceeded."},
+       "Max line length exceeded.",
+       2},
       {"stalled in the headers",
        {ReadRequest(), Send("HTTP/1.1 200 OK\r\n"), KeepOpen()},
-       "Read Timeout"},
+       "Read Timeout",
+       2},
       {"stalled in a failed body",
        {ReadRequest(), Send("HTTP/1.1 500 Oops\r\nContent-Length: 10\r\n\r\nabc"), KeepOpen()},
-       "Read Timeout"},
+       "Read Timeout",
+       2},
   };
+  const TScript next = {ReadRequest(), Send(OkResponse("fine"))};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TScriptedServer server({c.Script, {ReadRequest(), Send(OkResponse("fine"))}});
+    // A script that closes or parks its connection never reaches the appended answer; one that
+    // leaves the connection usable answers the next request on it.
+    TScript first = c.Script;
+    first.insert(first.end(), next.begin(), next.end());
+    TScriptedServer server({first, next});
     EXPECT_EQ(GetError(server.Url("/x")), c.Message);
-    // The failed exchange's connection is never used again.
-    EXPECT_EQ(http.Get(server.Url("/y")), "fine");
-    EXPECT_EQ(server.ConnectionCount(), 2);
+    EXPECT_EQ(ErrorOf([&] { http.Get(server.Url("/y")); }), "no error");
+    EXPECT_EQ(server.ConnectionCount(), c.Connections);
   }
 }
 
