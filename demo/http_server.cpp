@@ -43,20 +43,6 @@ bool Receive(int socket, std::string& received) {
   }
 }
 
-bool SendAll(int socket, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Reads and drops `length` body bytes, the first of them possibly already in `received`.
 bool DiscardBody(int socket, std::string& received, std::uint64_t length) {
   const auto buffered = static_cast<std::size_t>(std::min<std::uint64_t>(length, received.size()));
@@ -139,14 +125,14 @@ bool IsVisitorId(std::string_view id) {
 }  // namespace
 
 struct THttpServer::TConnection {
-  TUniqueFd Socket;
+  net::TUniqueFd Socket;
   std::thread Thread;
   std::atomic<bool> Finished{false};
 };
 
 THttpServer::THttpServer(std::uint16_t port, THandler handler) : handler_(std::move(handler)) {
   listener_.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!listener_) {
+  if (!listener_.IsOpen()) {
     ThrowErrno("socket");
   }
   const int on = 1;
@@ -209,8 +195,8 @@ void THttpServer::AcceptLoop() {
     if ((watch[0].revents & POLLIN) == 0) {
       continue;
     }
-    TUniqueFd socket(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (!socket) {
+    net::TUniqueFd socket(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!socket.IsOpen()) {
       if (errno == EMFILE || errno == ENFILE) {
         ::poll(nullptr, 0, 50);  // out of descriptors: let connections finish before retrying
       }
@@ -280,7 +266,7 @@ void THttpServer::Serve(int socket) {
     // Counted before sending, so a client that has its answer also sees it counted.
     const auto refuse = [&](int status) {
       ++requestCount_;
-      SendAll(socket, Serialize({status, ErrorBody(status)}, VisitorFor({}), false));
+      net::SendAll(socket, Serialize({status, ErrorBody(status)}, VisitorFor({}), false));
       CloseGently(socket);
     };
     if (!end || end->HeadLength > MaxHeadSize) {
@@ -305,7 +291,8 @@ void THttpServer::Serve(int socket) {
       response = {page.Status, std::move(page.Body), request->Method == "GET"};
     }
     ++requestCount_;
-    if (!SendAll(socket, Serialize(response, VisitorFor(request->Visitor), request->KeepAlive))) {
+    if (!net::SendAll(socket,
+                      Serialize(response, VisitorFor(request->Visitor), request->KeepAlive))) {
       return;
     }
     if (!request->KeepAlive) {

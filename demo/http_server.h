@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "demo/routes.h"
-#include "demo/unique_fd.h"
+#include "net/posix_fd.h"
 
 namespace demo {
 
@@ -48,9 +48,9 @@ class THttpServer {
   std::string VisitorFor(const std::string& sent);
 
   THandler handler_;
-  TUniqueFd listener_;
-  TUniqueFd wakeRead_;  // a byte written to wakeWrite_ ends the accept loop
-  TUniqueFd wakeWrite_;
+  net::TUniqueFd listener_;
+  net::TUniqueFd wakeRead_;  // a byte written to wakeWrite_ ends the accept loop
+  net::TUniqueFd wakeWrite_;
   std::uint16_t port_ = 0;
   // Only the accept thread touches the connection list, so it needs no lock.
   std::list<std::unique_ptr<TConnection>> connections_;

@@ -15,8 +15,8 @@
 #include "quotes/section_table.h"
 #include "quotes/win1251.h"
 #include "tests/support/http_response.h"
+#include "tests/support/loopback_socket.h"
 #include "tests/support/scripted_server.h"
-#include "tests/support/unique_fd.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ bool ReadAtLeast(int fd, std::string& out, std::size_t count) {
 void BM_RawSocketLoop(benchmark::State& state) {
   testsupport::TScriptedServer server(
       {{testsupport::ServeForever(testsupport::OkResponse(Page()))}});
-  testsupport::TUniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  net::TUniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

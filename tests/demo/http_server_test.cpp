@@ -18,14 +18,14 @@ using demo_test::ClosedByServer;
 using demo_test::Connect;
 using demo_test::GetRequest;
 using demo_test::ReadResponse;
-using demo_test::SendBytes;
 using demo_test::TRawResponse;
+using net::SendAll;
 
 // The site must still answer a plain request on a new connection.
 void ExpectStillServing(const demo::TDemoSite& site) {
-  const demo::TUniqueFd socket = Connect(site.Port());
-  ASSERT_TRUE(socket);
-  ASSERT_TRUE(SendBytes(socket.Get(), GetRequest("/best")));
+  const net::TUniqueFd socket = Connect(site.Port());
+  ASSERT_TRUE(socket.IsOpen());
+  ASSERT_TRUE(SendAll(socket.Get(), GetRequest("/best")));
   std::string pending;
   const std::optional<TRawResponse> response = ReadResponse(socket.Get(), pending);
   ASSERT_TRUE(response);
@@ -34,11 +34,11 @@ void ExpectStillServing(const demo::TDemoSite& site) {
 
 TEST(DemoServer, KeepsOneConnectionForManyRequestsAndSetsTheVisitorCookie) {
   const demo::TDemoSite site;
-  const demo::TUniqueFd socket = Connect(site.Port());
-  ASSERT_TRUE(socket);
+  const net::TUniqueFd socket = Connect(site.Port());
+  ASSERT_TRUE(socket.IsOpen());
   std::string pending;
 
-  ASSERT_TRUE(SendBytes(socket.Get(), GetRequest("/best")));
+  ASSERT_TRUE(SendAll(socket.Get(), GetRequest("/best")));
   const std::optional<TRawResponse> first = ReadResponse(socket.Get(), pending);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->StatusLine, "HTTP/1.1 200 OK");
@@ -52,14 +52,14 @@ TEST(DemoServer, KeepsOneConnectionForManyRequestsAndSetsTheVisitorCookie) {
 
   // A returning visitor keeps the id; a not-found page still carries the cookie and keeps the
   // connection.
-  ASSERT_TRUE(SendBytes(socket.Get(), GetRequest("/nowhere", "Cookie: " + visitor + "\r\n")));
+  ASSERT_TRUE(SendAll(socket.Get(), GetRequest("/nowhere", "Cookie: " + visitor + "\r\n")));
   const std::optional<TRawResponse> missing = ReadResponse(socket.Get(), pending);
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->StatusLine, "HTTP/1.1 404 Not Found");
   EXPECT_EQ(missing->Body, demo::NotFoundPage());
   EXPECT_EQ(missing->Header("Set-Cookie"), cookie);
 
-  ASSERT_TRUE(SendBytes(socket.Get(), GetRequest("/abyssbest/3", "Cookie: " + visitor + "\r\n")));
+  ASSERT_TRUE(SendAll(socket.Get(), GetRequest("/abyssbest/3", "Cookie: " + visitor + "\r\n")));
   const std::optional<TRawResponse> third = ReadResponse(socket.Get(), pending);
   ASSERT_TRUE(third);
   EXPECT_EQ(third->Body, demo::RoutePage("/abyssbest/3").Body);
@@ -72,13 +72,13 @@ TEST(DemoServer, KeepsOneConnectionForManyRequestsAndSetsTheVisitorCookie) {
 
 TEST(DemoServer, AnswersPipelinedRequestsInOrderSkippingBodiesAndHeadBodies) {
   const demo::TDemoSite site;
-  const demo::TUniqueFd socket = Connect(site.Port());
-  ASSERT_TRUE(socket);
+  const net::TUniqueFd socket = Connect(site.Port());
+  ASSERT_TRUE(socket.IsOpen());
   // A GET with a body, a HEAD, then a GET, all in one piece: the body must be skipped and the HEAD
   // answer must hold no body, or the answers after them would be out of step.
-  ASSERT_TRUE(SendBytes(socket.Get(), "GET /random HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello" +
-                                          std::string("HEAD /index/7 HTTP/1.1\r\n\r\n") +
-                                          GetRequest("/abysstop")));
+  ASSERT_TRUE(SendAll(socket.Get(), "GET /random HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello" +
+                                        std::string("HEAD /index/7 HTTP/1.1\r\n\r\n") +
+                                        GetRequest("/abysstop")));
   std::string pending;
   const std::optional<TRawResponse> random = ReadResponse(socket.Get(), pending);
   const std::optional<TRawResponse> head = ReadResponse(socket.Get(), pending, true);
@@ -106,9 +106,9 @@ TEST(DemoServer, ClosesOnlyWhenTheRequestAsksForIt) {
   };
   const demo::TDemoSite site;
   for (const TCase& c : cases) {
-    const demo::TUniqueFd socket = Connect(site.Port());
-    ASSERT_TRUE(socket);
-    ASSERT_TRUE(SendBytes(socket.Get(), c.Request));
+    const net::TUniqueFd socket = Connect(site.Port());
+    ASSERT_TRUE(socket.IsOpen());
+    ASSERT_TRUE(SendAll(socket.Get(), c.Request));
     std::string pending;
     const std::optional<TRawResponse> response = ReadResponse(socket.Get(), pending);
     ASSERT_TRUE(response) << c.Request;
@@ -117,7 +117,7 @@ TEST(DemoServer, ClosesOnlyWhenTheRequestAsksForIt) {
     if (c.Closes) {
       EXPECT_TRUE(ClosedByServer(socket.Get())) << c.Request;
     } else {
-      ASSERT_TRUE(SendBytes(socket.Get(), GetRequest("/best")));
+      ASSERT_TRUE(SendAll(socket.Get(), GetRequest("/best")));
       EXPECT_TRUE(ReadResponse(socket.Get(), pending)) << c.Request;
     }
   }
@@ -147,9 +147,9 @@ TEST(DemoServer, RefusesBadRequestsAndGoesOnServing) {
   };
   const demo::TDemoSite site;
   for (const TCase& c : cases) {
-    const demo::TUniqueFd socket = Connect(site.Port());
-    ASSERT_TRUE(socket);
-    ASSERT_TRUE(SendBytes(socket.Get(), c.Request));
+    const net::TUniqueFd socket = Connect(site.Port());
+    ASSERT_TRUE(socket.IsOpen());
+    ASSERT_TRUE(SendAll(socket.Get(), c.Request));
     std::string pending;
     const std::optional<TRawResponse> response = ReadResponse(socket.Get(), pending);
     ASSERT_TRUE(response) << c.StatusLine;
@@ -158,7 +158,7 @@ TEST(DemoServer, RefusesBadRequestsAndGoesOnServing) {
     if (c.Closes) {
       EXPECT_TRUE(ClosedByServer(socket.Get())) << c.StatusLine;
     } else {
-      ASSERT_TRUE(SendBytes(socket.Get(), GetRequest("/best")));
+      ASSERT_TRUE(SendAll(socket.Get(), GetRequest("/best")));
       EXPECT_TRUE(ReadResponse(socket.Get(), pending)) << c.StatusLine;
     }
   }
@@ -179,29 +179,29 @@ TEST(DemoServer, SurvivesRandomBytes) {
     if (round % 3 == 0) {
       bytes += "\r\n\r\n";
     }
-    const demo::TUniqueFd socket = Connect(site.Port());
-    ASSERT_TRUE(socket);
-    SendBytes(socket.Get(), bytes);
+    const net::TUniqueFd socket = Connect(site.Port());
+    ASSERT_TRUE(socket.IsOpen());
+    SendAll(socket.Get(), bytes);
   }
   ExpectStillServing(site);
 }
 
 TEST(DemoServer, AStalledClientHoldsUpNoOtherAndStoppingEndsEveryConnection) {
   std::optional<demo::TDemoSite> site(std::in_place);
-  const demo::TUniqueFd stalled = Connect(site->Port());
-  const demo::TUniqueFd idle = Connect(site->Port());
-  ASSERT_TRUE(stalled && idle);
-  ASSERT_TRUE(SendBytes(stalled.Get(), "GET /best HTTP/1.1\r\nHost: 127"));
+  const net::TUniqueFd stalled = Connect(site->Port());
+  const net::TUniqueFd idle = Connect(site->Port());
+  ASSERT_TRUE(stalled.IsOpen() && idle.IsOpen());
+  ASSERT_TRUE(SendAll(stalled.Get(), "GET /best HTTP/1.1\r\nHost: 127"));
   ExpectStillServing(*site);
 
-  ASSERT_TRUE(SendBytes(stalled.Get(), ".0.0.1\r\n\r\n"));
+  ASSERT_TRUE(SendAll(stalled.Get(), ".0.0.1\r\n\r\n"));
   std::string pending;
   const std::optional<TRawResponse> late = ReadResponse(stalled.Get(), pending);
   ASSERT_TRUE(late);
   EXPECT_EQ(late->StatusLine, "HTTP/1.1 200 OK");
 
-  ASSERT_TRUE(SendBytes(stalled.Get(), "GET /best HTTP/1.1\r\n"));  // stalled again, mid-head
-  site.reset();  // must not wait for either client
+  ASSERT_TRUE(SendAll(stalled.Get(), "GET /best HTTP/1.1\r\n"));  // stalled again, mid-head
+  site.reset();                                                   // must not wait for either client
   EXPECT_TRUE(ClosedByServer(stalled.Get()));
   EXPECT_TRUE(ClosedByServer(idle.Get()));
 }

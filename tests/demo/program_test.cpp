@@ -14,7 +14,7 @@
 
 #include "demo/demo_site.h"
 #include "demo/routes.h"
-#include "demo/unique_fd.h"
+#include "net/posix_fd.h"
 #include "raw_http.h"
 
 extern char** environ;
@@ -74,9 +74,10 @@ class TSiteProcess {
 };
 
 // Connects once the child listens, trying for up to ten seconds.
-demo::TUniqueFd ConnectWhenUp(std::uint16_t port) {
+net::TUniqueFd ConnectWhenUp(std::uint16_t port) {
   for (auto waited = 0ms; waited < 10s; waited += 20ms) {
-    if (demo::TUniqueFd socket = demo_test::Connect(port)) {
+    net::TUniqueFd socket = demo_test::Connect(port);
+    if (socket.IsOpen()) {
       return socket;
     }
     std::this_thread::sleep_for(20ms);
@@ -90,9 +91,9 @@ TEST_P(DemoProgram, ServesThenStopsWithStatusZero) {
   const std::uint16_t port = demo_test::FreePort();
   TSiteProcess site({"--port", std::to_string(port)});
   ASSERT_TRUE(site.Started());
-  const demo::TUniqueFd socket = ConnectWhenUp(port);
-  ASSERT_TRUE(socket);
-  ASSERT_TRUE(demo_test::SendBytes(socket.Get(), demo_test::GetRequest("/abysstop")));
+  const net::TUniqueFd socket = ConnectWhenUp(port);
+  ASSERT_TRUE(socket.IsOpen());
+  ASSERT_TRUE(net::SendAll(socket.Get(), demo_test::GetRequest("/abysstop")));
   std::string pending;
   const std::optional<demo_test::TRawResponse> response =
       demo_test::ReadResponse(socket.Get(), pending);

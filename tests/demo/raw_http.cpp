@@ -36,8 +36,8 @@ bool ReceiveMore(int socket, std::string& pending) {
 
 }  // namespace
 
-demo::TUniqueFd Connect(std::uint16_t port) {
-  demo::TUniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+net::TUniqueFd Connect(std::uint16_t port) {
+  net::TUniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   const timeval timeout{5, 0};
   ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
@@ -46,20 +46,6 @@ demo::TUniqueFd Connect(std::uint16_t port) {
     return {};
   }
   return socket;
-}
-
-bool SendBytes(int socket, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 std::string GetRequest(std::string_view target, std::string_view extraHeaders) {
@@ -125,7 +111,7 @@ bool ClosedByServer(int socket) {
 }
 
 std::uint16_t FreePort() {
-  const demo::TUniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const net::TUniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in address = Loopback(0);
   ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
   socklen_t length = sizeof address;

@@ -9,14 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "demo/unique_fd.h"
+#include "net/posix_fd.h"
 
 namespace demo_test {
 
 // A connection to 127.0.0.1:`port` whose reads give up after five seconds; empty when refused.
-demo::TUniqueFd Connect(std::uint16_t port);
-
-bool SendBytes(int socket, std::string_view bytes);
+net::TUniqueFd Connect(std::uint16_t port);
 
 // "GET <target> HTTP/1.1", a Host line, `extraHeaders` (each ending in CR LF) and the empty line.
 std::string GetRequest(std::string_view target, std::string_view extraHeaders = "");

@@ -19,7 +19,7 @@ std::string LoopbackUrl(std::uint16_t port, std::string_view target) {
 
 // Starts a connection without waiting for it; true when it completed within a short while, i.e.
 // the listener's queue still had room for it.
-bool ConnectFiller(std::uint16_t port, TUniqueFd& socket) {
+bool ConnectFiller(std::uint16_t port, net::TUniqueFd& socket) {
   socket.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -47,7 +47,7 @@ TStalledListener::TStalledListener() : listener_(BindLoopback(0)), port_(BoundPo
   // The queue of a listener with backlog 0 holds a connection or two, depending on the system;
   // keep connecting until one hangs, which shows the queue is full.
   for (int attempt = 0; attempt < 16; ++attempt) {
-    TUniqueFd filler;
+    net::TUniqueFd filler;
     const bool completed = ConnectFiller(port_, filler);
     fillers_.push_back(std::move(filler));
     if (!completed) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/unique_fd.h"
+#include "tests/support/loopback_socket.h"
 
 namespace testsupport {
 
@@ -20,7 +20,7 @@ class TRefusingPort {
   std::string Url(std::string_view target = "/") const;
 
  private:
-  TUniqueFd socket_;
+  net::TUniqueFd socket_;
   std::uint16_t port_;
 };
 
@@ -33,9 +33,9 @@ class TStalledListener {
   std::string Url(std::string_view target = "/") const;
 
  private:
-  TUniqueFd listener_;
+  net::TUniqueFd listener_;
   std::uint16_t port_;
-  std::vector<TUniqueFd> fillers_;  // the connections that fill the queue
+  std::vector<net::TUniqueFd> fillers_;  // the connections that fill the queue
 };
 
 }  // namespace testsupport

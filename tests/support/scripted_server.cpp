@@ -119,7 +119,7 @@ void TScriptedServer::Serve() {
     if (!WaitFor(listener_.Get(), POLLIN, NoLimit)) {
       return;
     }
-    TUniqueFd socket(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    net::TUniqueFd socket(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!socket.IsOpen()) {
       continue;
     }
@@ -136,7 +136,7 @@ void TScriptedServer::Serve() {
   }
 }
 
-void TScriptedServer::RunScript(int connection, TUniqueFd socket) {
+void TScriptedServer::RunScript(int connection, net::TUniqueFd socket) {
   const TScript& script = scripts_[std::min<std::size_t>(connection, scripts_.size() - 1)];
   std::string pending;  // bytes read past the last request head
   for (const TStep& step : script) {
@@ -174,7 +174,7 @@ void TScriptedServer::RunScript(int connection, TUniqueFd socket) {
   }
 }
 
-bool TScriptedServer::ReadRequestHead(int connection, const TUniqueFd& socket,
+bool TScriptedServer::ReadRequestHead(int connection, const net::TUniqueFd& socket,
                                       std::string& pending) {
   for (;;) {
     const std::size_t end = pending.find(HeadEnd);
@@ -197,7 +197,7 @@ bool TScriptedServer::ReadRequestHead(int connection, const TUniqueFd& socket,
   }
 }
 
-bool TScriptedServer::SendAll(const TUniqueFd& socket, std::string_view bytes) {
+bool TScriptedServer::SendAll(const net::TUniqueFd& socket, std::string_view bytes) {
   while (!bytes.empty()) {
     if (!WaitFor(socket.Get(), POLLOUT, NoLimit)) {
       return false;

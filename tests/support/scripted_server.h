@@ -47,7 +47,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/unique_fd.h"
+#include "tests/support/loopback_socket.h"
 
 namespace testsupport {
 
@@ -100,9 +100,9 @@ class TScriptedServer {
 
  private:
   void Serve();
-  void RunScript(int connection, TUniqueFd socket);
-  bool ReadRequestHead(int connection, const TUniqueFd& socket, std::string& pending);
-  bool SendAll(const TUniqueFd& socket, std::string_view bytes);
+  void RunScript(int connection, net::TUniqueFd socket);
+  bool ReadRequestHead(int connection, const net::TUniqueFd& socket, std::string& pending);
+  bool SendAll(const net::TUniqueFd& socket, std::string_view bytes);
   // Waits until `fd` is ready for `events` or the server stops; false when it stops or the wait
   // times out (a negative timeout never does).
   bool WaitFor(int fd, short events, std::chrono::milliseconds timeout) const;
@@ -110,11 +110,11 @@ class TScriptedServer {
   bool SleepUnlessStopped(std::chrono::milliseconds duration) const;
 
   std::vector<TScript> scripts_;
-  TUniqueFd listener_;
-  TUniqueFd stopRead_;
-  TUniqueFd stopWrite_;
+  net::TUniqueFd listener_;
+  net::TUniqueFd stopRead_;
+  net::TUniqueFd stopWrite_;
   std::uint16_t port_ = 0;
-  std::vector<TUniqueFd> keptOpen_;  // only the server thread touches it until it is joined
+  std::vector<net::TUniqueFd> keptOpen_;  // only the server thread touches it until it is joined
 
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;

@@ -1,4 +1,4 @@
-#include "tests/support/unique_fd.h"
+#include "tests/support/loopback_socket.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,8 +18,8 @@ namespace {
 
 }  // namespace
 
-TUniqueFd BindLoopback(int backlog) {
-  TUniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+net::TUniqueFd BindLoopback(int backlog) {
+  net::TUniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!socket.IsOpen()) {
     Fail("socket");
   }
@@ -36,7 +36,7 @@ TUniqueFd BindLoopback(int backlog) {
   return socket;
 }
 
-unsigned short BoundPort(const TUniqueFd& socket) {
+unsigned short BoundPort(const net::TUniqueFd& socket) {
   sockaddr_in address{};
   socklen_t length = sizeof address;
   if (::getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
