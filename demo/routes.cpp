@@ -6,9 +6,9 @@ namespace demo {
 
 namespace {
 
-// A page number from 1 to `last`, in decimal without leading zeros and nothing else.
-std::optional<std::int32_t> ParsePageNumber(std::string_view text, std::int32_t last) {
-  if (text.empty() || text.size() > 9 || text[0] == '0') {
+// One to `maxDigits` decimal digits and nothing else.
+std::optional<std::int32_t> ParseDigits(std::string_view text, std::size_t maxDigits) {
+  if (text.empty() || text.size() > maxDigits) {
     return std::nullopt;
   }
   std::int32_t value = 0;
@@ -17,25 +17,21 @@ std::optional<std::int32_t> ParsePageNumber(std::string_view text, std::int32_t 
       return std::nullopt;
     }
     value = value * 10 + (c - '0');
-  }
-  if (value > last) {
-    return std::nullopt;
   }
   return value;
 }
 
-std::optional<std::int32_t> ParseAbyssNumber(std::string_view text) {
-  if (text.empty() || text.size() > 5) {
+// A page number from 1 to `last`, in decimal without leading zeros and nothing else.
+std::optional<std::int32_t> ParsePageNumber(std::string_view text, std::int32_t last) {
+  if (text.starts_with('0')) {
     return std::nullopt;
   }
-  std::int32_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') {
-      return std::nullopt;
-    }
-    value = value * 10 + (c - '0');
-  }
-  return value;
+  const std::optional<std::int32_t> value = ParseDigits(text, 9);
+  return value && *value <= last ? value : std::nullopt;
+}
+
+std::optional<std::int32_t> ParseAbyssNumber(std::string_view text) {
+  return ParseDigits(text, 5);
 }
 
 // The part of `target` after `prefix`, when `target` starts with it.
