@@ -60,6 +60,22 @@ void BM_GrabKeptAlive(benchmark::State& state) {
 }
 BENCHMARK(BM_GrabKeptAlive)->Unit(benchmark::kMillisecond);
 
+// The client's share of a Grab: the same fetches without extraction and clean-up.
+void BM_GetKeptAlive(benchmark::State& state) {
+  testsupport::TScriptedServer server(
+      {{testsupport::ServeForever(testsupport::OkResponse(Page()))}});
+  const std::string url = server.Url("/index/1");
+  net::THttpClient http;
+  for (auto _ : state) {
+    for (int i = 0; i < FetchesPerIteration; ++i) {
+      benchmark::DoNotOptimize(http.Get(url).size());
+    }
+  }
+  state.counters["connections"] = server.ConnectionCount();
+  state.SetBytesProcessed(state.iterations() * FetchesPerIteration * PageSize);
+}
+BENCHMARK(BM_GetKeptAlive)->Unit(benchmark::kMillisecond);
+
 // Reads until `out` holds `count` bytes past `from`; false when the server closed first.
 bool ReadAtLeast(int fd, std::string& out, std::size_t count) {
   char chunk[65536];
