@@ -87,8 +87,10 @@ TEST(Socket, NoticesAPeerThatClosedOrSentUnaskedBytes) {
 }
 
 TEST(Socket, WritingToAResetConnectionThrowsInsteadOfRaisingSigpipe) {
-  TScriptedServer server({{Reset()}});
+  // The reset waits for a first request, so it cannot race the connect itself.
+  TScriptedServer server({{ReadRequest(), Reset()}});
   net::TSocket socket = net::TSocket::ConnectToAny({net::LoopbackAddress(server.Port())}, 1s);
+  socket.SendAll("GET / HTTP/1.1\r\n\r\n");
   ASSERT_TRUE(server.WaitForFinishedScripts(1));
   const std::string request(4096, 'x');
   EXPECT_THROW(
