@@ -1,10 +1,11 @@
 include(GoogleTest)
 
-# quotvane_add_test(<name> [OWN_MAIN] [TIMEOUT <s>] SOURCES <files...> LIBS <targets...>)
+# quotvane_add_test(<name> [OWN_MAIN] [TIMEOUT <s>] SOURCES <files...> LIBS <targets...>
+#                   [LABELS <labels...>])
 # Builds one GoogleTest executable and registers each of its tests with CTest, always on Qt's
-# offscreen platform so no test needs a display.
+# offscreen platform so no test needs a display. LABELS let a partial build run just its tests.
 function(quotvane_add_test name)
-  cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -13,7 +14,9 @@ function(quotvane_add_test name)
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()

@@ -32,12 +32,6 @@ TEST(SectionTable, AddressesOfEverySection) {
   EXPECT_EQ(BuildSectionUrl(qsLatest, 3, random, "http://x"), "http://x/index/3");
 }
 
-TEST(SectionTable, BaseAddressIsHttpAndHostWithoutTrailingSlash) {
-  EXPECT_EQ(SiteBaseAddress.substr(0, 7), "http://");
-  EXPECT_GT(SiteBaseAddress.size(), 7u);
-  EXPECT_NE(SiteBaseAddress.back(), '/');
-}
-
 TEST(SectionTable, EveryCutRemovesItsOwnMarker) {
   for (const TQuoteSection& s : SectionTable) {
     EXPECT_GT(s.NumberOffset - s.TextAdjust, static_cast<std::int32_t>(s.Marker.size())) << s.Path;

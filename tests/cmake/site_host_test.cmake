@@ -1,0 +1,128 @@
+# Run as: cmake -DSOURCE_DIR=<repo> -P site_host_test.cmake
+# Feeds the site-host check the values users give, good and bad, and then configures the real
+# project once with a bad value to see that configuring stops with the reason on one line.
+cmake_minimum_required(VERSION 3.25)
+include(${SOURCE_DIR}/cmake/SiteHost.cmake)
+
+set(failures 0)
+macro(fail text)
+  message(SEND_ERROR "${text}")
+  math(EXPR failures "${failures} + 1")
+endmacro()
+
+# value | host name | port   — values that must be accepted
+set(good
+  "quotes.example|quotes.example|80"
+  "quotes.example:8080|quotes.example|8080"
+  "QUOTES.Example:80|QUOTES.Example|80"
+  "localhost|localhost|80"
+  "127.0.0.1|127.0.0.1|80"
+  "127.0.0.1:48081|127.0.0.1|48081"
+  "10.0.0.255:65535|10.0.0.255|65535"
+  "a-b.c1.example:1|a-b.c1.example|1"
+  "1.2.3.a|1.2.3.a|80"
+  "xn--80ak6aa92e.example|xn--80ak6aa92e.example|80")
+foreach(case IN LISTS good)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 value)
+  list(GET fields 1 want_name)
+  list(GET fields 2 want_port)
+  quotvane_parse_site_host("${value}" 80 name port error)
+  if(error OR NOT name STREQUAL want_name OR NOT port STREQUAL want_port)
+    fail("\"${value}\": got \"${name}\" port ${port}, error \"${error}\"")
+  endif()
+endforeach()
+
+# value | the reason given   — values that must be refused
+string(REPEAT "a" 64 long_label)
+string(REPEAT "abcdefghi." 26 long_name)
+set(bad
+  "|is empty"
+  "http://quotes.example|has a scheme: give the host alone, without \"http://\""
+  "https://quotes.example:443|has a scheme"
+  "quotes.example/index|has a path"
+  "quotes.example?x|has a path"
+  "quotes example|has a blank"
+  "quotes.example |has a blank"
+  "quotes_example|\"_\" is not allowed in a host name"
+  "цитаты.example|is not allowed in a host name"
+  "quotes@example|\"@\" is not allowed in a host name"
+  "quotes.example:|the port is empty"
+  "quotes.example:http|the port \"http\" is not a number"
+  "quotes.example:-1|the port \"-1\" is not a number"
+  "quotes.example:0|the port 0 is outside 1-65535"
+  "quotes.example:65536|the port 65536 is outside 1-65535"
+  "quotes.example:123456|the port 123456 is outside 1-65535"
+  "quotes.example:080|leading zero"
+  "a:1:2|more than one \":\""
+  ":8080|the host name is empty"
+  ".quotes.example|empty label"
+  "quotes..example|empty label"
+  "quotes.example.|empty label"
+  "-quotes.example|begins or ends with a hyphen"
+  "quotes-.example|begins or ends with a hyphen"
+  "${long_label}.example|longer than 63 characters"
+  "${long_name}example|longer than 253 characters"
+  "256.1.1.1|\"256\" is not a number from 0 to 255"
+  "127.0.0.01|\"01\" is not a number from 0 to 255"
+  "127.1|an IPv4 address has four numbers"
+  "2130706433|an IPv4 address has four numbers"
+  "quotes.123|must not be all digits")
+foreach(case IN LISTS bad)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 value)
+  list(GET fields 1 reason)
+  quotvane_parse_site_host("${value}" 80 name port error)
+  string(FIND "${error}" "${reason}" at)
+  if(at EQUAL -1)
+    fail("\"${value}\": expected a reason with \"${reason}\", got \"${error}\"")
+  endif()
+endforeach()
+
+# Square brackets cannot stand in a CMake list, so the IPv6 form is tried on its own.
+quotvane_parse_site_host("[::1]:8080" 80 name port error)
+if(NOT error MATCHES "\"\\[\" is not allowed in a host name")
+  fail("[::1]:8080: got \"${error}\"")
+endif()
+
+# The default port is the caller's, for a scheme whose port is not 80.
+quotvane_parse_site_host("quotes.example" 443 name port error)
+if(NOT port EQUAL 443)
+  fail("the default port was not taken: ${port}")
+endif()
+
+# The sample site is recognised only at its own port on loopback.
+foreach(case "127.0.0.1:48081|48081|ON" "localhost:48081|48081|ON" "127.0.0.1:48081|5000|OFF"
+             "127.0.0.1|48081|OFF" "quotes.example:48081|48081|OFF")
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 QUOTVANE_SITE_HOST)
+  list(GET fields 1 QUOTVANE_DEMO_PORT)
+  list(GET fields 2 want)
+  quotvane_check_site()
+  if(NOT QUOTVANE_SITE_IS_DEMO STREQUAL want)
+    fail("${QUOTVANE_SITE_HOST} with the sample site on ${QUOTVANE_DEMO_PORT}: ${QUOTVANE_SITE_IS_DEMO}")
+  endif()
+endforeach()
+
+# A real configure with bad values stops at once, saying why in one line.
+set(tree ${CMAKE_CURRENT_BINARY_DIR}/site_host_configure)
+foreach(case "QUOTVANE_SITE_HOST=http://quotes.example|QUOTVANE_SITE_HOST \"http://quotes.example\" has a scheme"
+             "QUOTVANE_DEMO_PORT=70000|QUOTVANE_DEMO_PORT: the port 70000 is outside 1-65535")
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 definition)
+  list(GET fields 1 reason)
+  file(REMOVE_RECURSE ${tree})
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${tree} -D${definition}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(status EQUAL 0)
+    fail("configuring with ${definition} succeeded")
+  elseif(NOT err MATCHES "\n  ${reason}[^\n]*\n")
+    fail("configuring with ${definition} did not say \"${reason}\":\n${err}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${tree})
+
+if(failures)
+  message(FATAL_ERROR "${failures} site-host case(s) failed")
+endif()
+message(STATUS "every site-host case passed")

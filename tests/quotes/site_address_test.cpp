@@ -1,0 +1,36 @@
+// The quote site this build talks to, as it was configured: the prefix of every address, and the
+// host and "Host" line its requests go out with. A CI tree built for a host name without a port
+// runs these too, so both forms are checked.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "net/request.h"
+#include "net/url.h"
+#include "quotes/section_table.h"
+
+namespace {
+
+TEST(SiteAddress, BaseAddressIsHttpAndTheConfiguredHost) {
+  EXPECT_EQ(quotes::SiteBaseAddress, "http://" QUOTVANE_SITE_HOST);
+  EXPECT_NE(quotes::SiteBaseAddress.back(), '/');
+}
+
+TEST(SiteAddress, RequestsGoToTheConfiguredHostWithPortOnlyWhenNot80) {
+  const std::string name = QUOTVANE_SITE_NAME;
+  const int port = QUOTVANE_SITE_PORT;
+  const std::string hostLine = port == 80 ? name : name + ":" + std::to_string(port);
+
+  const net::TUrl url = net::ParseUrl(quotes::StartupAddress());
+  EXPECT_EQ(url.Host, name);
+  EXPECT_EQ(url.Port, port);
+  EXPECT_EQ(url.Target, "/index");
+  const std::string head = net::BuildRequestHead(url.Target, url.HostHeader, "");
+  EXPECT_EQ(head.substr(0, head.find("Accept:")),
+            "GET /index HTTP/1.1\r\n"
+            "Content-Type: text/html\r\n"
+            "Host: " +
+                hostLine + "\r\n");
+}
+
+}  // namespace
