@@ -1,4 +1,4 @@
-// The sample quote site as a program: `quotvane_demo_site [--port N] [--log FILE]` serves the
+// The sample quote site as a program: `quotvane-demo-site [--port N] [--log FILE]` serves the
 // site on 127.0.0.1 until SIGINT or SIGTERM, then closes every connection and exits with status 0.
 // With --log, every request target is appended to FILE as a line, for end-to-end tests.
 #include <csignal>
@@ -33,9 +33,13 @@ bool ParsePort(std::string_view text, std::uint16_t& port) {
   return true;
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: quotvane_demo_site [--port N] [--log FILE]   (default port %d)\n",
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to, "usage: quotvane-demo-site [--port N] [--log FILE]   (default port %d)\n",
                QUOTVANE_DEMO_PORT);
+}
+
+int Usage() {
+  PrintUsage(stderr);
   return 2;
 }
 
@@ -56,6 +60,9 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--log" && i + 1 < argc) {
       logPath = argv[++i];
+    } else if (arg == "--help" || arg == "-h") {
+      PrintUsage(stdout);
+      return 0;
     } else {
       return Usage();
     }
@@ -64,7 +71,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(
       logPath.empty() ? nullptr : std::fopen(logPath.c_str(), "a"), &std::fclose);
   if (!logPath.empty() && !log) {
-    std::fprintf(stderr, "quotvane_demo_site: cannot open %s\n", logPath.c_str());
+    std::fprintf(stderr, "quotvane-demo-site: cannot open %s\n", logPath.c_str());
     return 1;
   }
   std::mutex logMutex;
@@ -91,7 +98,7 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &received);
   } catch (const std::system_error& error) {
     // The one failure a user can cause and mend: the port is taken or not allowed.
-    std::fprintf(stderr, "quotvane_demo_site: %s\n", error.what());
+    std::fprintf(stderr, "quotvane-demo-site: %s\n", error.what());
     return 1;
   }
   return 0;

@@ -11,7 +11,7 @@ cmake --build build -j"$(nproc)" --target quotvane quotvane_demo_site
 host=$(sed -n 's/^QUOTVANE_SITE_HOST:STRING=//p' build/CMakeCache.txt)
 site_pid=""
 if [[ "$host" == 127.0.0.1:* || "$host" == localhost:* ]]; then
-  build/demo/quotvane_demo_site --port "${host##*:}" &
+  build/demo/quotvane-demo-site --port "${host##*:}" &
   site_pid=$!
   trap 'kill "$site_pid" 2>/dev/null; wait "$site_pid" 2>/dev/null || true' EXIT
   sleep 0.5

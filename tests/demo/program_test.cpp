@@ -114,18 +114,15 @@ INSTANTIATE_TEST_SUITE_P(StopSignals, DemoProgram, ::testing::Values(SIGTERM, SI
                            return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
                          });
 
-TEST(DemoProgramErrors, BadArgumentsAndATakenPortEndItWithAnError) {
+TEST(DemoProgramErrors, HelpBadArgumentsAndATakenPortEndItAtOnce) {
   const demo::TDemoSite holder;  // keeps its port taken
   struct TCase {
     std::vector<std::string> Args;
     int Status;
   };
   const TCase cases[] = {
-      {{"--port"}, 2},
-      {{"--port", "http"}, 2},
-      {{"--port", "65536"}, 2},
-      {{"--verbose"}, 2},
-      {{"--port", std::to_string(holder.Port())}, 1},
+      {{"--help"}, 0},          {{"--port"}, 2},    {{"--port", "http"}, 2},
+      {{"--port", "65536"}, 2}, {{"--verbose"}, 2}, {{"--port", std::to_string(holder.Port())}, 1},
   };
   for (const TCase& c : cases) {
     TSiteProcess site(c.Args);
