@@ -1,9 +1,8 @@
 #!/bin/sh
-# Draws the program's two pictures with ImageMagick shapes only (no fonts, nothing fetched):
+# Draws the About box's picture with ImageMagick shapes only (no fonts, nothing fetched):
 #   about.jpg     135 x 87 colour picture of the About box: a weather vane whose tail is a pair
-#                 of quotation marks, against an evening sky;
-#   quotvane.png  32 x 32, 16 colours, transparent: a black outline of a small "o", an
-#                 underscore and a tall zero.
+#                 of quotation marks, against an evening sky.
+# The program's icon is drawn at build time instead (draw_icon.cpp), at every size it is used.
 # Run from anywhere; it writes next to itself. Metadata is left out so reruns give equal files.
 set -eu
 cd "$(dirname "$0")"
@@ -24,10 +23,3 @@ convert -size 135x87 gradient:'#2F5FA8'-'#F2C27A' \
   -draw 'circle 42,26 46,26' -draw 'polygon 38,26 46,26 40,37 37,36' \
   -fill '#F6D24A' -stroke '#8A6A00' -draw 'circle 67,30 70,30' \
   -strip -quality 90 about.jpg
-
-convert -size 32x32 xc:none +antialias -fill none -stroke black -strokewidth 2 \
-  -draw 'roundrectangle 2,17 11,26 4,4' \
-  -draw 'line 13,27 19,27' \
-  -draw 'roundrectangle 22,3 29,26 3,5' \
-  -colors 16 -define png:exclude-chunks=date,time,gAMA,cHRM,tEXt \
-  -define png:bit-depth=4 PNG8:quotvane.png
