@@ -1,0 +1,26 @@
+# `cpack -G DEB` in the build tree makes a Debian package of everything `cmake --install` puts in
+# place, under /usr. Its library dependencies are read off the binaries by dpkg-shlibdeps; the
+# fonts are added by hand, since the window asks for its faces by name and nothing links them.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quotvane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Quotvane developers")
+set(CPACK_PACKAGE_CONTACT "${QUOTVANE_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for a Russian-language quote website")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Quotvane shows quotations from a Russian-language website of user-submitted
+quotes in a small Qt window. Links pick one of seven sections: the latest,
+random and best quotes, quotes by rating, and the abyss of newly added quotes
+with its top and its best. Each section is loaded with one plain HTTP request.
+
+This build reads its quotes from the host ${QUOTVANE_SITE_HOST}. The package
+also holds quotvane-demo-site, a sample quote site served on loopback, so
+that a default build can be tried without a network.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Makes the Debian package with cpack from the build tree and checks its control fields, that it
+# holds exactly the installed files under /usr, and what lintian says of it: no error, and no
+# warning beyond those accepted below, each with the reason it stays.
+# Usage: debian_package.sh <build dir> <app id> <version>
+set -euo pipefail
+build=$1 id=$2 version=$3
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Tags lintian may report as warnings, one a line with why it stays.
+accepted_warnings=()
+
+(cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log") || { cat "$work/cpack.log"; exit 1; }
+deb=$(echo "$work"/quotvane_"$version"_*.deb)
+[ -f "$deb" ] || { echo "no package made"; cat "$work/cpack.log"; exit 1; }
+
+fail=0
+field() { dpkg-deb -f "$deb" "$1"; }
+expect_field() {
+  local got; got=$(field "$1")
+  [ "$got" = "$2" ] || { echo "$1: \"$got\", expected \"$2\""; fail=1; }
+}
+expect_field Package quotvane
+expect_field Version "$version"
+expect_field Section x11
+[ -n "$(field Maintainer)" ] || { echo "no Maintainer"; fail=1; }
+[ "$(field Description | wc -l)" -gt 2 ] || { echo "no long description"; fail=1; }
+depends=$(field Depends)
+echo "Depends: $depends"
+names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/ .*//')
+for need in fonts-liberation libc6 libqt6widgets6 libqt6network6 libstdc++6; do
+  grep -qxF "$need" <<<"$names" || { echo "Depends lacks $need"; fail=1; }
+done
+
+dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$work/got"
+sed "s|APP_ID|$id|; s|^|usr/|" "$here/installed_files.txt" | sort >"$work/want"
+diff -u "$work/want" "$work/got" || { echo "the package's files differ from the list"; fail=1; }
+
+lintian --tag-display-limit 0 --display-info "$deb" >"$work/lintian" 2>&1 || true
+grep -v 'running with root privileges' "$work/lintian" || true
+echo "lintian: $(grep -c '^E:' "$work/lintian" || true) errors," \
+  "$(grep -c '^W:' "$work/lintian" || true) warnings, $(grep -c '^I:' "$work/lintian" || true) infos"
+grep -q '^E:' "$work/lintian" && { echo "lintian reports errors"; fail=1; }
+while read -r tag; do
+  [[ " ${accepted_warnings[*]} " == *" $tag "* ]] || { echo "unexpected warning: $tag"; fail=1; }
+done < <(sed -n 's/^W: [^ ]* \([^ ]*\).*/\1/p' "$work/lintian" | sort -u)
+exit $fail

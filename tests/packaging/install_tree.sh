@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR under an unusual prefix and checks what lands there:
+# exactly the expected files, all below the prefix; a desktop entry and AppStream metadata that
+# their validators pass without a word; manual pages that render without warnings and name this
+# build's site. When the build talks to the sample site, the installed program is then run under
+# Xvfb against the installed site, and its start-up loads must fill the view.
+# Usage: install_tree.sh <build dir> <app id> <site host> <sample site port or "none">
+set -euo pipefail
+build=$1 id=$2 host=$3 port=$4
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=/opt/quotvane-test
+root=$work/root
+
+DESTDIR=$root cmake --install "$build" --prefix "$prefix" >/dev/null
+(cd "$root" && find . ! -type d | sed 's|^\./||' | sort) >"$work/got"
+sed "s|APP_ID|$id|; s|^|${prefix#/}/|" "$here/installed_files.txt" | sort >"$work/want"
+diff -u "$work/want" "$work/got" || { echo "the installed files differ from the list"; exit 1; }
+echo "$(wc -l <"$work/got") files installed below $prefix"
+
+share=$root$prefix/share
+fail=0
+report=$(desktop-file-validate "$share/applications/$id.desktop" 2>&1) || fail=1
+[ -z "$report" ] || { echo "desktop-file-validate: $report"; fail=1; }
+report=$(appstreamcli validate --no-net --pedantic "$share/metainfo/$id.metainfo.xml" 2>&1) || fail=1
+if grep -q '^[EWIP]:' <<<"$report"; then echo "appstreamcli: $report"; fail=1; fi
+for page in "$share"/man/man1/*.1.gz; do
+  report=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+    man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) || fail=1
+  [ -z "$report" ] || { echo "$(basename "$page"): $report"; fail=1; }
+done
+zcat "$share/man/man1/quotvane.1.gz" | grep -qF "http://$host" ||
+  { echo "quotvane.1 does not name the site http://$host"; fail=1; }
+[ "$fail" = 0 ] || exit 1
+echo "desktop entry, metainfo and manual pages pass their checks"
+
+if [ "$port" != none ]; then
+  bash "$here/../e2e/program_under_xvfb.sh" \
+    "$root$prefix/bin/quotvane" "$root$prefix/bin/quotvane-demo-site" "$port"
+fi
