@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and the bundled sample site, starts the site on its
-# loopback port and the program against it. With no display, both run under Xvfb: the script
-# saves a screenshot of the main window after start-up and ends.
+# Installs what is missing, builds the program and the bundled sample site, and starts the
+# program. When the build talks to the sample site (the default), the site is started first on
+# its loopback port. With no display, the program runs under Xvfb: the script saves a screenshot
+# of the main window after start-up and ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target quotvane quotvane_demo_site
 
-host=$(sed -n 's/^QUOTVANE_SITE_HOST:STRING=//p' build/CMakeCache.txt)
 site_pid=""
-if [[ "$host" == 127.0.0.1:* || "$host" == localhost:* ]]; then
-  build/demo/quotvane-demo-site --port "${host##*:}" &
+if grep -qx 'QUOTVANE_SITE_IS_DEMO:INTERNAL=ON' build/CMakeCache.txt; then
+  build/demo/quotvane-demo-site &
   site_pid=$!
   trap 'kill "$site_pid" 2>/dev/null; wait "$site_pid" 2>/dev/null || true' EXIT
   sleep 0.5
