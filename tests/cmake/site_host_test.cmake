@@ -45,7 +45,7 @@ set(bad
   "quotes example|has a blank"
   "quotes.example |has a blank"
   "quotes_example|\"_\" is not allowed in a host name"
-  "цитаты.example|is not allowed in a host name"
+  "цитаты.example|\"цитаты\" is not allowed in a host name"
   "quotes@example|\"@\" is not allowed in a host name"
   "quotes.example:|the port is empty"
   "quotes.example:http|the port \"http\" is not a number"
@@ -106,7 +106,8 @@ endforeach()
 
 # A real configure with bad values stops at once, saying why in one line.
 set(tree ${CMAKE_CURRENT_BINARY_DIR}/site_host_configure)
-foreach(case "QUOTVANE_SITE_HOST=http://quotes.example|QUOTVANE_SITE_HOST \"http://quotes.example\" has a scheme"
+string(REPEAT "a" 60 long)
+foreach(case "QUOTVANE_SITE_HOST=http://${long}.example|QUOTVANE_SITE_HOST \"http://${long}.example\" has a scheme"
              "QUOTVANE_DEMO_PORT=70000|QUOTVANE_DEMO_PORT: the port 70000 is outside 1-65535")
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 definition)
@@ -116,8 +117,8 @@ foreach(case "QUOTVANE_SITE_HOST=http://quotes.example|QUOTVANE_SITE_HOST \"http
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(status EQUAL 0)
     fail("configuring with ${definition} succeeded")
-  elseif(NOT err MATCHES "\n  ${reason}[^\n]*\n")
-    fail("configuring with ${definition} did not say \"${reason}\":\n${err}")
+  elseif(NOT err MATCHES "\n +${reason}[^\n]*\nCall Stack")
+    fail("configuring with ${definition} did not say \"${reason}\" on one line:\n${err}")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${tree})
