@@ -18,15 +18,21 @@ namespace {
 
 }  // namespace
 
-net::TUniqueFd BindLoopback(int backlog) {
+net::TUniqueFd BindLoopback(int backlog, unsigned short port) {
   net::TUniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!socket.IsOpen()) {
     Fail("socket");
   }
+  // A fixed port may still have connections of an earlier server in TIME_WAIT.
+  const int reuse = 1;
+  if (port != 0 &&
+      ::setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0) {
+    Fail("setsockopt");
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
+  address.sin_port = htons(port);
   if (::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     Fail("bind");
   }

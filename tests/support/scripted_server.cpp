@@ -39,9 +39,15 @@ TStep KeepOpen() {
 TStep ServeForever(std::string response) {
   return {TStep::TKind::ServeForever, std::move(response), {}};
 }
+TStep SendForever(std::string bytes) {
+  return {TStep::TKind::SendForever, std::move(bytes), {}};
+}
+TStep Drip(std::string bytes, std::chrono::milliseconds interval) {
+  return {TStep::TKind::Drip, std::move(bytes), interval};
+}
 
-TScriptedServer::TScriptedServer(std::vector<TScript> scripts)
-    : scripts_(std::move(scripts)), listener_(BindLoopback(16)) {
+TScriptedServer::TScriptedServer(std::vector<TScript> scripts, std::uint16_t port)
+    : scripts_(std::move(scripts)), listener_(BindLoopback(16, port)) {
   if (scripts_.empty()) {
     std::fputs("TScriptedServer needs at least one script\n", stderr);
     std::abort();
@@ -170,6 +176,17 @@ void TScriptedServer::RunScript(int connection, net::TUniqueFd socket) {
         while (ReadRequestHead(connection, socket, pending) && SendAll(socket, step.Bytes)) {
         }
         return;
+      case TStep::TKind::SendForever:
+        while (SendAll(socket, step.Bytes)) {
+        }
+        return;
+      case TStep::TKind::Drip:
+        for (const char byte : step.Bytes) {
+          if (!SleepUnlessStopped(step.Duration) || !SendAll(socket, std::string_view(&byte, 1))) {
+            return;
+          }
+        }
+        break;
     }
   }
 }

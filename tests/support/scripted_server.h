@@ -15,6 +15,9 @@
 //                   the next connection; the script ends.
 //   ServeForever(r) answer every request head that arrives with the bytes r, until the client
 //                   closes the connection or the server stops.
+//   SendForever(b)  send the bytes b again and again, as fast as the client takes them, until the
+//                   client closes the connection or the server stops: a response that never ends.
+//   Drip(b, d)      send the bytes b one at a time, waiting d before each.
 //
 // A script that ends without Close, Reset or KeepOpen closes the connection gracefully.
 // Connection n (counted from 0) follows scripts[n]; connections after the last script follow the
@@ -52,10 +55,20 @@
 namespace testsupport {
 
 struct TStep {
-  enum class TKind { ReadRequest, Send, Sleep, Close, Reset, KeepOpen, ServeForever };
+  enum class TKind {
+    ReadRequest,
+    Send,
+    Sleep,
+    Close,
+    Reset,
+    KeepOpen,
+    ServeForever,
+    SendForever,
+    Drip
+  };
   TKind Kind;
-  std::string Bytes;                      // Send, ServeForever
-  std::chrono::milliseconds Duration{0};  // Sleep
+  std::string Bytes;                      // Send, ServeForever, SendForever, Drip
+  std::chrono::milliseconds Duration{0};  // Sleep, Drip
 };
 
 TStep ReadRequest();
@@ -65,6 +78,8 @@ TStep Close();
 TStep Reset();
 TStep KeepOpen();
 TStep ServeForever(std::string response);
+TStep SendForever(std::string bytes);
+TStep Drip(std::string bytes, std::chrono::milliseconds interval);
 
 using TScript = std::vector<TStep>;
 
@@ -75,8 +90,8 @@ struct TRecordedRequest {
 
 class TScriptedServer {
  public:
-  // Starts serving at once; `scripts` must not be empty.
-  explicit TScriptedServer(std::vector<TScript> scripts);
+  // Starts serving at once on `port` (0: one the system picks); `scripts` must not be empty.
+  explicit TScriptedServer(std::vector<TScript> scripts, std::uint16_t port = 0);
   // Stops the server: every wait ends, every connection is closed, the thread is joined.
   ~TScriptedServer();
   TScriptedServer(const TScriptedServer&) = delete;
