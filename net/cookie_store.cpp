@@ -14,9 +14,23 @@ QUrl ToQUrl(std::string_view url) {
   return QUrl(QString::fromLatin1(url.data(), static_cast<qsizetype>(url.size())));
 }
 
+// The jar keeps its cookies in the order they were last set, so the oldest stands first.
+class TBoundedJar final : public QNetworkCookieJar {
+ protected:
+  bool insertCookie(const QNetworkCookie& cookie) override {
+    const bool inserted = QNetworkCookieJar::insertCookie(cookie);
+    QList<QNetworkCookie> cookies = allCookies();
+    if (cookies.size() > MaxCookies) {
+      cookies.remove(0, cookies.size() - MaxCookies);
+      setAllCookies(cookies);
+    }
+    return inserted;
+  }
+};
+
 }  // namespace
 
-TCookieStore::TCookieStore() : jar_(std::make_unique<QNetworkCookieJar>()) {}
+TCookieStore::TCookieStore() : jar_(std::make_unique<TBoundedJar>()) {}
 
 TCookieStore::~TCookieStore() = default;
 
@@ -26,6 +40,9 @@ void TCookieStore::Store(std::string_view url, const std::vector<std::string>& s
   }
   QList<QNetworkCookie> cookies;
   for (const std::string& value : setCookieValues) {
+    if (value.size() > MaxCookieBytes) {
+      continue;
+    }
     cookies += QNetworkCookie::parseCookies(
         QByteArray(value.data(), static_cast<qsizetype>(value.size())));
   }

@@ -30,7 +30,7 @@ class EConnClosedGracefully : public ENetError {
   EConnClosedGracefully() : ENetError("Connection Closed Gracefully.") {}
 };
 
-// No data arrived within the read time-out.
+// No data arrived within the read time-out, or the load passed its deadline.
 class EReadTimeout : public ENetError {
  public:
   EReadTimeout() : ENetError("Read Timeout") {}
@@ -40,6 +40,31 @@ class EReadTimeout : public ENetError {
 class EMaxLineLengthExceeded : public ENetError {
  public:
   EMaxLineLengthExceeded() : ENetError("Max line length exceeded.") {}
+};
+
+// A response the client will not take as it stands: past a size limit, or with a body length it
+// cannot read. For a failed response the status line is shown instead, as for any failure.
+class EUnreadableResponse : public ENetError {
+ public:
+  using ENetError::ENetError;
+};
+
+// The head or the body of the response is larger than the client takes.
+class EResponseTooLarge : public EUnreadableResponse {
+ public:
+  EResponseTooLarge() : EUnreadableResponse("Response too large.") {}
+};
+
+// A Content-Length that is not one decimal number (identical comma-separated repeats count as one).
+class EInvalidContentLength : public EUnreadableResponse {
+ public:
+  EInvalidContentLength() : EUnreadableResponse("Invalid Content-Length.") {}
+};
+
+// A chunk-size line that is not hex digits, optionally followed by ";" and an extension.
+class EInvalidChunkSize : public EUnreadableResponse {
+ public:
+  EInvalidChunkSize() : EUnreadableResponse("Invalid chunk size.") {}
 };
 
 // The response was not a success (status outside 200-299, or a redirect); the message is the

@@ -4,16 +4,18 @@
 #include <optional>
 
 #include "net/cookie_store.h"
+#include "net/errors.h"
 #include "net/request.h"
 #include "net/response_reader.h"
 #include "net/socket.h"
+#include "net/socket_error.h"
 #include "net/url.h"
 
 namespace net {
 
 namespace {
 
-using std::chrono::milliseconds;
+using TClock = TResponseReader::TClock;
 
 // Closes the connection when the exchange leaves it in a state no next request can rely on,
 // whichever way the exchange ends: before the response began (a failed send), or with a response
@@ -41,28 +43,65 @@ class TConnectionKeeper {
 }  // namespace
 
 struct THttpClient::Impl {
-  milliseconds connectTimeout{21000};
-  milliseconds readTimeout{30000};
-  milliseconds drainTimeout{2000};
+  TLoadLimits limits;
   TCookieStore cookies;
   TSocket socket;
   std::optional<TResponseReader> reader;  // the open connection's, empty without one
   std::string connectedHost;
   std::uint16_t connectedPort = 0;
   std::string statusLine;
+  // How far the last exchange got, to tell whether the server ever answered it.
+  bool sent = false;
+  bool answered = false;
 
-  // The open connection to `url`'s host when the server has kept it, otherwise a new one.
-  void Connect(const TUrl& url) {
+  // The open connection to `url`'s host when the server has kept it (true), otherwise a new one.
+  bool Connect(const TUrl& url) {
     if (socket.IsOpen() &&
         (url.Host != connectedHost || url.Port != connectedPort || socket.IsStale())) {
       socket.Close();
     }
-    if (!socket.IsOpen()) {
-      socket = TSocket::ConnectToAny(ResolveHost(url.Host, url.Port), connectTimeout);
-      reader.emplace(socket);
-      connectedHost = url.Host;
-      connectedPort = url.Port;
+    if (socket.IsOpen()) {
+      return true;
     }
+    socket = TSocket::ConnectToAny(ResolveHost(url.Host, url.Port), limits.ConnectTimeout);
+    reader.emplace(socket);
+    connectedHost = url.Host;
+    connectedPort = url.Port;
+    return false;
+  }
+
+  std::string Exchange(const std::string& request, const std::string& cookieUrl,
+                       TClock::time_point deadline) {
+    TConnectionKeeper keeper(socket, *reader);
+    sent = answered = false;
+    socket.SendAll(request);
+    sent = true;
+    std::optional<TResponseHead> head;
+    try {
+      head.emplace(reader->ReadHead(limits, deadline));
+    } catch (const ENetError&) {
+      answered = reader->ResponseBegan();
+      throw;
+    }
+    answered = true;
+    keeper.ResponseBegan();
+    statusLine = head->StatusLine;
+    cookies.Store(cookieUrl, head->FindAll({"Set-Cookie", "Set-Cookie2"}));
+    return reader->ReadBody(*head);
+  }
+
+  // Whether the last exchange's `error` shows a connection the server had already dropped: the
+  // send failed, or the connection was closed or reset before any byte of a response came.
+  bool Unanswered(const ENetError& error) const {
+    if (answered) {
+      return false;
+    }
+    const auto* socketError = dynamic_cast<const ESocketError*>(&error);
+    if (!sent) {
+      return socketError != nullptr;
+    }
+    return (socketError && socketError->Code() == WsaConnectionReset) ||
+           dynamic_cast<const EConnClosedGracefully*>(&error) != nullptr;
   }
 };
 
@@ -74,31 +113,32 @@ std::string THttpClient::Get(const std::string& url) {
   const TUrl parsed = ParseUrl(url);
   // The cookie rules see the address without a fragment and with the default port left out.
   const std::string cookieUrl = "http://" + parsed.HostHeader + parsed.Target;
-  impl_->Connect(parsed);
-
-  TResponseReader& reader = *impl_->reader;
-  TConnectionKeeper keeper(impl_->socket, reader);
-  impl_->socket.SendAll(
-      BuildRequestHead(parsed.Target, parsed.HostHeader, impl_->cookies.HeaderFor(cookieUrl)));
-  const TResponseHead head = reader.ReadHead({impl_->readTimeout, impl_->drainTimeout});
-  keeper.ResponseBegan();
-  impl_->statusLine = head.StatusLine;
-  impl_->cookies.Store(cookieUrl, head.FindAll({"Set-Cookie", "Set-Cookie2"}));
-  return reader.ReadBody(head);
+  const std::string request =
+      BuildRequestHead(parsed.Target, parsed.HostHeader, impl_->cookies.HeaderFor(cookieUrl));
+  bool reused = impl_->Connect(parsed);
+  const TClock::time_point deadline = impl_->limits.Deadline.count() > 0
+                                          ? TClock::now() + impl_->limits.Deadline
+                                          : TClock::time_point::max();
+  for (;;) {
+    try {
+      return impl_->Exchange(request, cookieUrl, deadline);
+    } catch (const ENetError& error) {
+      // Only a kept connection can have been dropped unseen, and only once per request: a new
+      // connection that fails so is a failure the user is to see.
+      if (!reused || !impl_->Unanswered(error)) {
+        throw;
+      }
+    }
+    reused = impl_->Connect(parsed);
+  }
 }
 
 const std::string& THttpClient::ResponseText() const {
   return impl_->statusLine;
 }
 
-void THttpClient::SetConnectTimeout(milliseconds timeout) {
-  impl_->connectTimeout = timeout;
-}
-void THttpClient::SetReadTimeout(milliseconds timeout) {
-  impl_->readTimeout = timeout;
-}
-void THttpClient::SetDrainTimeout(milliseconds timeout) {
-  impl_->drainTimeout = timeout;
+void THttpClient::SetLimits(const TLoadLimits& limits) {
+  impl_->limits = limits;
 }
 
 }  // namespace net

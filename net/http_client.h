@@ -2,9 +2,10 @@
 // store, no redirects and no content decoding.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
+
+#include "net/load_limits.h"
 
 namespace net {
 
@@ -17,20 +18,17 @@ class THttpClient {
 
   // Sends one GET request for `url` ("http://host[:port]/target") and returns the response body
   // as bytes. Throws on any failure with the message the user is to see.
+  //
+  // A request on a kept connection that fails before any byte of its response arrives (a reset,
+  // a close or a failed send: the server dropped the connection as the request went out) is sent
+  // once more on a new connection; the server never saw the first one.
   std::string Get(const std::string& url);
 
   // The status line of the last response, without its line end.
   const std::string& ResponseText() const;
 
-  // Limits that keep a stalled server from freezing the program; tests make them short. The
-  // connect time-out applies to each address tried (default 21 s, then "Connection timed out."),
-  // the read time-out to every wait for response data (default 30 s, then "Read Timeout"); zero
-  // means no limit.
-  void SetConnectTimeout(std::chrono::milliseconds timeout);
-  void SetReadTimeout(std::chrono::milliseconds timeout);
-  // How long each wait may last while the body of a failed response is read and dropped
-  // (default 2 s).
-  void SetDrainTimeout(std::chrono::milliseconds timeout);
+  // The time and size limits of every load. The program keeps the defaults; tests shorten them.
+  void SetLimits(const TLoadLimits& limits);
 
  private:
   struct Impl;

@@ -13,6 +13,8 @@ namespace net {
 namespace {
 
 constexpr std::size_t ReceiveChunk = 65536;
+// What one head line costs besides its bytes: the entry that keeps it as a header.
+constexpr std::size_t StoredLineCost = sizeof(THeader);
 constexpr std::uint64_t MaxReserve = 4 << 20;
 static_assert(MaxLineLength + 2 < ReceiveChunk / 2);
 constexpr std::uint64_t Unlimited = std::numeric_limits<std::uint64_t>::max();
@@ -91,6 +93,33 @@ THeader ParseHeader(std::string_view line) {
   return {std::string(Trim(line.substr(0, colon))), std::string(Trim(line.substr(colon + 1)))};
 }
 
+// Plain decimal digits; also a list of such numbers that are all the same, as a header repeated
+// by a proxy gives ("5, 5", or the header twice). Anything else is nullopt.
+std::optional<std::uint64_t> ParseContentLength(const std::vector<std::string>& values) {
+  std::optional<std::uint64_t> length;
+  for (const std::string& value : values) {
+    std::string_view rest = value;
+    for (;;) {
+      const std::size_t comma = std::min(rest.find(','), rest.size());
+      const std::optional<std::uint64_t> number = ParseUnsigned(Trim(rest.substr(0, comma)), 10);
+      if (!number || (length && *length != *number)) {
+        return std::nullopt;
+      }
+      length = number;
+      if (comma == rest.size()) {
+        break;
+      }
+      rest.remove_prefix(comma + 1);
+    }
+  }
+  return length;
+}
+
+// Hex digits, blanks around them allowed, then optionally ";" and an extension.
+std::optional<std::uint64_t> ParseChunkSize(std::string_view line) {
+  return ParseUnsigned(Trim(line.substr(0, line.find(';'))), 16);
+}
+
 }  // namespace
 
 TResponseReader::TResponseReader(TByteSource& source)
@@ -127,23 +156,34 @@ bool TResponseHead::SaysClose() const {
   return connection && EqualsNoCase(*connection, "close");
 }
 
-TResponseHead TResponseReader::ReadHead(TReadTimeouts timeouts) {
-  timeouts_ = timeouts;
-  desynchronised_ = false;
+TResponseHead TResponseReader::ReadHead(const TLoadLimits& limits, TClock::time_point deadline) {
+  limits_ = limits;
+  deadline_ = deadline;
+  wait_ = limits.ReadTimeout;
   reusable_ = false;
+  began_ = Buffered() > 0;
+  std::size_t headCost = 0;
+  const auto count = [&](const std::string& line) {
+    headCost += line.size() + StoredLineCost;
+    if (headCost > limits_.MaxHeadBytes) {
+      throw EResponseTooLarge();
+    }
+  };
   for (;;) {
     TResponseHead head;
     std::string line;
-    if (!ReadLine(line, timeouts_.Response)) {
+    if (!ReadLine(line)) {
       if (line.empty()) {
         throw EConnClosedGracefully();
       }
       // A status line the close cut short is no status line at all.
       return head;
     }
+    count(line);
     head.StatusLine = line;
     head.StatusCode = ParseStatusCode(line);
-    while (ReadLine(line, timeouts_.Response)) {
+    while (ReadLine(line)) {
+      count(line);
       if (line.empty()) {
         head.Complete = true;
         break;
@@ -168,76 +208,119 @@ std::string TResponseReader::ReadBody(const TResponseHead& head) {
     }
     throw EHttpProtocolError(head.StatusLine);
   }
-  std::string body;
-  const TBodyEnd end = ReadFramedBody(head, body, success ? timeouts_.Response : timeouts_.Drain);
-  reusable_ = end == TBodyEnd::Framed && !closed_ && !desynchronised_ && Buffered() == 0 &&
-              !head.SaysClose();
-  // The status line tells the user more than how the dropped body ended, so it wins over a close.
+  bodyStart_ = taken_;
   if (!success) {
+    Drain(head);
     throw EHttpProtocolError(head.StatusLine);
   }
+  std::string body;
+  const TBodyEnd end = ReadFramedBody(head, &body);
+  reusable_ = EndsCleanly(end, head);
   if (end == TBodyEnd::ChunkedCutShort) {
     throw EConnClosedGracefully();
   }
   return body;
 }
 
+void TResponseReader::Drain(const TResponseHead& head) {
+  wait_ = limits_.DrainTimeout;
+  try {
+    reusable_ = EndsCleanly(ReadFramedBody(head, nullptr), head);
+  } catch (const EUnreadableResponse&) {
+    // The status line tells the user why the request failed; that its body could not be read to
+    // the end only costs the connection.
+  }
+}
+
+bool TResponseReader::EndsCleanly(TBodyEnd end, const TResponseHead& head) const {
+  return end == TBodyEnd::Framed && !closed_ && Buffered() == 0 && !head.SaysClose();
+}
+
 TResponseReader::TBodyEnd TResponseReader::ReadFramedBody(const TResponseHead& head,
-                                                          std::string& out,
-                                                          std::chrono::milliseconds timeout) {
+                                                          std::string* out) {
   if (head.StatusCode == 204) {
     return TBodyEnd::Framed;
   }
-  const std::string* contentLength = head.Find("Content-Length");
-  const std::optional<std::uint64_t> length =
-      contentLength ? ParseUnsigned(*contentLength, 10) : std::nullopt;
+  const std::vector<std::string> lengthValues = head.FindAll({"Content-Length"});
+  std::optional<std::uint64_t> length;
+  if (!lengthValues.empty()) {
+    length = ParseContentLength(lengthValues);
+    if (!length) {
+      throw EInvalidContentLength();
+    }
+  }
   if (length && *length > 0) {
-    return ReadExact(*length, out, timeout) ? TBodyEnd::Framed : TBodyEnd::Closed;
+    // A length past the limit fails at once rather than after the limit's worth of waiting.
+    CheckBody(*length);
+    return ReadExact(*length, out) ? TBodyEnd::Framed : TBodyEnd::Closed;
   }
   const std::string* transferEncoding = head.Find("Transfer-Encoding");
   if (transferEncoding && ContainsNoCase(*transferEncoding, "chunked")) {
-    return ReadChunked(out, timeout);
+    return ReadChunked(out);
   }
-  if (!contentLength) {
-    ReadToClose(out, timeout);
+  if (!length) {
+    ReadToClose(out);
     return TBodyEnd::Closed;
   }
-  // A length of 0, or one that is no number: nothing follows the headers.
-  if (!length) {
-    desynchronised_ = true;
-  }
+  // A length of 0: nothing follows the headers.
   return TBodyEnd::Framed;
 }
 
-TResponseReader::TBodyEnd TResponseReader::ReadChunked(std::string& out,
-                                                       std::chrono::milliseconds timeout) {
+TResponseReader::TBodyEnd TResponseReader::ReadChunked(std::string* out) {
   std::string line;
   for (;;) {
-    if (!ReadLine(line, timeout)) {
+    if (!ReadLine(line)) {
       return TBodyEnd::ChunkedCutShort;
     }
-    const std::string_view sizeText = Trim(std::string_view(line).substr(0, line.find(';')));
-    const std::optional<std::uint64_t> size = ParseUnsigned(sizeText, 16);
+    const std::optional<std::uint64_t> size = ParseChunkSize(line);
     if (!size) {
-      // Whatever follows an unreadable size cannot be framed; the body ends here and the
-      // connection is not trusted with another request.
-      desynchronised_ = true;
-      return TBodyEnd::Framed;
+      throw EInvalidChunkSize();
     }
     if (*size == 0) {
       break;
     }
-    if (!ReadExact(*size, out, timeout) || !ReadLine(line, timeout)) {
+    CheckBody(*size);
+    if (!ReadExact(*size, out) || !ReadLine(line)) {
       return TBodyEnd::ChunkedCutShort;
     }
   }
   // Trailer lines up to the empty line; the data is complete, so a close here loses nothing.
-  while (ReadLine(line, timeout) && !line.empty()) {
+  while (ReadLine(line) && !line.empty()) {
+    CheckBody(0);
   }
+  CheckBody(0);
   return TBodyEnd::Framed;
 }
 
-bool TResponseReader::Fill(std::chrono::milliseconds timeout) {
+void TResponseReader::CheckBody(std::uint64_t more) const {
+  const std::uint64_t sofar = taken_ - bodyStart_;
+  if (sofar > limits_.MaxBodyBytes || more > limits_.MaxBodyBytes - sofar) {
+    throw EResponseTooLarge();
+  }
+}
+
+std::chrono::milliseconds TResponseReader::Wait() const {
+  if (deadline_ == TClock::time_point::max()) {
+    return wait_;
+  }
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - TClock::now());
+  if (left.count() <= 0) {
+    throw EReadTimeout();
+  }
+  return wait_.count() > 0 ? std::min(wait_, left) : left;
+}
+
+std::size_t TResponseReader::Receive(char* buffer, std::size_t size) {
+  const std::size_t received = source_.Receive(buffer, size, Wait());
+  if (received == 0) {
+    closed_ = true;
+  } else {
+    began_ = true;
+  }
+  return received;
+}
+
+bool TResponseReader::Fill() {
   if (closed_) {
     return false;
   }
@@ -248,23 +331,20 @@ bool TResponseReader::Fill(std::chrono::milliseconds timeout) {
     end_ -= start_;
     start_ = 0;
   }
-  const std::size_t received = source_.Receive(buffer_.get() + end_, ReceiveChunk - end_, timeout);
-  if (received == 0) {
-    closed_ = true;
-    return false;
-  }
+  const std::size_t received = Receive(buffer_.get() + end_, ReceiveChunk - end_);
   end_ += received;
-  return true;
+  return received > 0;
 }
 
 void TResponseReader::Consume(std::size_t count) {
   start_ += count;
+  taken_ += count;
   if (start_ == end_) {
     start_ = end_ = 0;
   }
 }
 
-bool TResponseReader::ReadLine(std::string& line, std::chrono::milliseconds timeout) {
+bool TResponseReader::ReadLine(std::string& line) {
   std::size_t scanned = 0;
   for (;;) {
     const std::size_t lineFeed = Pending().find('\n', scanned);
@@ -285,7 +365,7 @@ bool TResponseReader::ReadLine(std::string& line, std::chrono::milliseconds time
       throw EMaxLineLengthExceeded();
     }
     scanned = Buffered();
-    if (!Fill(timeout)) {
+    if (!Fill()) {
       line.assign(Pending());
       Consume(Buffered());
       return false;
@@ -293,43 +373,57 @@ bool TResponseReader::ReadLine(std::string& line, std::chrono::milliseconds time
   }
 }
 
-bool TResponseReader::ReadExact(std::uint64_t count, std::string& out,
-                                std::chrono::milliseconds timeout) {
+bool TResponseReader::ReadExact(std::uint64_t count, std::string* out) {
   const std::size_t fromBuffer =
       static_cast<std::size_t>(std::min<std::uint64_t>(count, Buffered()));
-  out.append(Pending().substr(0, fromBuffer));
+  if (out) {
+    out->append(Pending().substr(0, fromBuffer));
+  }
   Consume(fromBuffer);
   count -= fromBuffer;
+  if (!out) {
+    while (count > 0) {
+      if (!Fill()) {
+        return false;
+      }
+      const std::size_t dropped =
+          static_cast<std::size_t>(std::min<std::uint64_t>(count, Buffered()));
+      Consume(dropped);
+      count -= dropped;
+    }
+    return true;
+  }
   // The rest goes straight into `out`, without passing through the line buffer (if a read throws,
   // `out` is dropped with the failed response). A length the server merely claims reserves no
   // more than a bounded amount up front.
-  out.reserve(out.size() + static_cast<std::size_t>(std::min<std::uint64_t>(count, MaxReserve)));
+  out->reserve(out->size() + static_cast<std::size_t>(std::min<std::uint64_t>(count, MaxReserve)));
   while (count > 0) {
     if (closed_) {
       return false;
     }
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(count, ReceiveChunk));
-    const std::size_t before = out.size();
-    out.resize(before + wanted);
-    const std::size_t received = source_.Receive(out.data() + before, wanted, timeout);
-    out.resize(before + received);
+    const std::size_t before = out->size();
+    out->resize(before + wanted);
+    const std::size_t received = Receive(out->data() + before, wanted);
+    out->resize(before + received);
     if (received == 0) {
-      closed_ = true;
       return false;
     }
+    taken_ += received;
     count -= received;
   }
   return true;
 }
 
-void TResponseReader::ReadToClose(std::string& out, std::chrono::milliseconds timeout) {
-  out.append(Pending());
-  Consume(Buffered());
-  while (Fill(timeout)) {
-    out.append(Pending());
+void TResponseReader::ReadToClose(std::string* out) {
+  do {
+    CheckBody(Buffered());
+    if (out) {
+      out->append(Pending());
+    }
     Consume(Buffered());
-  }
+  } while (Fill());
 }
 
 }  // namespace net

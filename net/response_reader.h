@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net/byte_source.h"
+#include "net/load_limits.h"
 
 namespace net {
 
@@ -38,27 +39,28 @@ struct TResponseHead {
   bool SaysClose() const;
 };
 
-struct TReadTimeouts {
-  std::chrono::milliseconds Response;  // every wait while a response is read
-  std::chrono::milliseconds Drain;     // every wait while a failed response's body is dropped
-};
-
 // Reads the responses of one connection, one after the other. Its receive block lives as long as
 // the connection, so a kept-alive connection costs no allocation per response for it.
 class TResponseReader {
  public:
+  using TClock = std::chrono::steady_clock;
+
   explicit TResponseReader(TByteSource& source);
 
-  // Starts the next response: its status line and headers, past any "100 Continue" before them,
-  // each wait limited by `timeouts` until the response ends. Throws EConnClosedGracefully when
-  // the source closes before the status line's first byte, and EMaxLineLengthExceeded for an
-  // overlong line.
-  TResponseHead ReadHead(TReadTimeouts timeouts);
+  // Starts the next response: its status line and headers, past any "100 Continue" before them.
+  // Until the response ends, each wait lasts at most the read time-out of `limits` (the drain
+  // time-out while a failed body is dropped) and never past `deadline` (time_point::max(): none),
+  // and the response stays within the size limits of `limits`. Throws EConnClosedGracefully when
+  // the source closes before the status line's first byte, EMaxLineLengthExceeded for an overlong
+  // line, EResponseTooLarge past the head limit and EReadTimeout when time runs out.
+  TResponseHead ReadHead(const TLoadLimits& limits, TClock::time_point deadline);
 
   // The body that `head` announces, byte for byte. A success returns it, also when a close cut it
-  // short, except a chunked body cut short (EConnClosedGracefully). For a failure the body is read
-  // and dropped, then EHttpProtocolError carries the status line; a success that closed before
-  // its headers ended gives EUndefinedSituation.
+  // short, except a chunked body cut short (EConnClosedGracefully); a body past the size limit
+  // gives EResponseTooLarge and an unreadable length EInvalidContentLength or EInvalidChunkSize.
+  // For a failure the body is read and dropped as it comes, up to the same limits, then
+  // EHttpProtocolError carries the status line; a success that closed before its headers ended
+  // gives EUndefinedSituation.
   std::string ReadBody(const TResponseHead& head);
 
   // After ReadBody (also when it threw the status line): whether the connection may carry the
@@ -66,29 +68,43 @@ class TResponseReader {
   // response did not ask for the connection to be closed.
   bool ConnectionReusable() const { return reusable_; }
 
+  // Whether any byte of the response that ReadHead began has arrived.
+  bool ResponseBegan() const { return began_; }
+
  private:
   enum class TBodyEnd { Framed, Closed, ChunkedCutShort };
 
-  bool Fill(std::chrono::milliseconds timeout);
-  bool ReadLine(std::string& line, std::chrono::milliseconds timeout);
-  bool ReadExact(std::uint64_t count, std::string& out, std::chrono::milliseconds timeout);
-  void ReadToClose(std::string& out, std::chrono::milliseconds timeout);
-  TBodyEnd ReadChunked(std::string& out, std::chrono::milliseconds timeout);
-  TBodyEnd ReadFramedBody(const TResponseHead& head, std::string& out,
-                          std::chrono::milliseconds timeout);
+  // The next wait: the phase's time-out cut to the time left; EReadTimeout when none is left.
+  std::chrono::milliseconds Wait() const;
+  std::size_t Receive(char* buffer, std::size_t size);
+  bool Fill();
+  bool ReadLine(std::string& line);
+  // The body so far plus `more` bytes must stay within the body limit.
+  void CheckBody(std::uint64_t more) const;
+  // The body readers keep what they read in `*out`, or drop it when `out` is null.
+  bool ReadExact(std::uint64_t count, std::string* out);
+  void ReadToClose(std::string* out);
+  TBodyEnd ReadChunked(std::string* out);
+  TBodyEnd ReadFramedBody(const TResponseHead& head, std::string* out);
+  void Drain(const TResponseHead& head);
+  bool EndsCleanly(TBodyEnd end, const TResponseHead& head) const;
   std::size_t Buffered() const { return end_ - start_; }
   std::string_view Pending() const { return {buffer_.get() + start_, Buffered()}; }
   void Consume(std::size_t count);
 
   TByteSource& source_;
-  TReadTimeouts timeouts_{};
+  TLoadLimits limits_{};
+  TClock::time_point deadline_ = TClock::time_point::max();
+  std::chrono::milliseconds wait_{0};  // the time-out of the phase being read
   // Received bytes not yet taken; [start_, end_) of a fixed block, so that a read lands in it
   // directly and nothing is initialised for nothing.
   std::unique_ptr<char[]> buffer_;
   std::size_t start_ = 0;
   std::size_t end_ = 0;
+  std::uint64_t taken_ = 0;      // bytes taken off the connection, ever
+  std::uint64_t bodyStart_ = 0;  // taken_ where the present body began
   bool closed_ = false;
-  bool desynchronised_ = false;
+  bool began_ = false;
   bool reusable_ = false;
 };
 

@@ -8,6 +8,7 @@ namespace net {
 
 inline constexpr int WsaHostNotFound = 11001;
 inline constexpr int WsaConnectionTimedOut = 10060;
+inline constexpr int WsaConnectionReset = 10054;
 
 // The Windows Sockets code for a POSIX errno, or the errno itself when there is none.
 int WinsockCode(int posixErrno);

@@ -41,15 +41,15 @@ class HttpClient : public testing::Test {
  protected:
   HttpClient() {
     // Short limits so that the stalling cases end quickly.
-    http.SetConnectTimeout(300ms);
-    http.SetReadTimeout(300ms);
-    http.SetDrainTimeout(300ms);
+    limits.ConnectTimeout = limits.ReadTimeout = limits.DrainTimeout = 300ms;
+    http.SetLimits(limits);
   }
 
   std::string GetError(const std::string& url) {
     return ErrorOf([&] { http.Get(url); });
   }
 
+  net::TLoadLimits limits;
   net::THttpClient http;
 };
 
@@ -181,7 +181,8 @@ TEST_F(HttpClient, FailsWithTheMessageTheUserIsToSee) {
 }
 
 TEST_F(HttpClient, DrainsAFailedBodyWithItsOwnTimeOut) {
-  http.SetReadTimeout(30s);
+  limits.ReadTimeout = 30s;
+  http.SetLimits(limits);
   TScriptedServer server(
       {{ReadRequest(), Send("HTTP/1.1 301 Moved\r\nLocation: /\r\n\r\n"), KeepOpen()}});
   EXPECT_EQ(GetError(server.Url("/")), "Read Timeout");

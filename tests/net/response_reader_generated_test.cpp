@@ -36,6 +36,9 @@ const std::vector<std::string> Dictionary = {
     "f",
     "FFFFFFFFFFFFFFFFFF",
     "-1",
+    "+",
+    "0x",
+    ", ",
     "Content-Length: ",
     "Content-Length: 0\r\n",
     "Transfer-Encoding: chunked\r\n",
@@ -92,7 +95,8 @@ TEST(ResponseReaderGenerated, EveryMutatedResponseEndsInABodyOrAKnownFailure) {
     TStringByteSource source(response, atEnd, {piece});
     net::TResponseReader reader(source);
     try {
-      const net::TResponseHead head = reader.ReadHead({30000ms, 2000ms});
+      const net::TResponseHead head =
+          reader.ReadHead({}, net::TResponseReader::TClock::time_point::max());
       const std::string body = reader.ReadBody(head);
       ASSERT_LE(body.size(), response.size()) << testing::PrintToString(response);
       ++bodies;
@@ -105,6 +109,8 @@ TEST(ResponseReaderGenerated, EveryMutatedResponseEndsInABodyOrAKnownFailure) {
     } catch (const net::EHttpProtocolError&) {
       ++failures;
     } catch (const net::EUndefinedSituation&) {
+      ++failures;
+    } catch (const net::EUnreadableResponse&) {
       ++failures;
     }
   }

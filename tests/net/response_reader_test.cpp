@@ -13,7 +13,8 @@ namespace {
 using namespace std::chrono_literals;
 using nettest::TStringByteSource;
 
-constexpr net::TReadTimeouts Timeouts{30000ms, 2000ms};
+const net::TLoadLimits Limits;
+constexpr auto NoDeadline = net::TResponseReader::TClock::time_point::max();
 
 struct TOutcome {
   std::string StatusLine;
@@ -23,12 +24,13 @@ struct TOutcome {
 };
 
 TOutcome Read(const std::string& bytes, std::size_t pieceSize = 0,
-              TStringByteSource::TAtEnd atEnd = TStringByteSource::TAtEnd::Close) {
+              TStringByteSource::TAtEnd atEnd = TStringByteSource::TAtEnd::Close,
+              const net::TLoadLimits& limits = Limits) {
   TStringByteSource source(bytes, atEnd, {pieceSize});
   net::TResponseReader reader(source);
   TOutcome outcome;
   try {
-    const net::TResponseHead head = reader.ReadHead(Timeouts);
+    const net::TResponseHead head = reader.ReadHead(limits, NoDeadline);
     outcome.StatusLine = head.StatusLine;
     outcome.Body = reader.ReadBody(head);
   } catch (const net::ENetError& error) {
@@ -69,7 +71,6 @@ TEST(ResponseReader, FramesTheBodyByLengthChunksOrClose) {
        ok + "Transfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n", "x", false},
       {"read to close", ok + "\r\nall of it", "all of it", false},
       {"zero length", ok + "Content-Length: 0\r\n\r\n", "", true},
-      {"length that is no number", ok + "Content-Length: many\r\n\r\nabc", "", false},
       {"204 ignores its length", "HTTP/1.1 204 No Content\r\nContent-Length: 3\r\n\r\n", "", true},
       {"bytes as they came, no decoding",
        ok +
@@ -154,10 +155,10 @@ TEST(ResponseReader, DropsAFailedBodyWithTheDrainTimeOut) {
   TStringByteSource source("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nabc",
                            TStringByteSource::TAtEnd::Stall);
   net::TResponseReader reader(source);
-  const net::TResponseHead head = reader.ReadHead(Timeouts);
+  const net::TResponseHead head = reader.ReadHead(Limits, NoDeadline);
   EXPECT_THROW(reader.ReadBody(head), net::EReadTimeout);
-  EXPECT_EQ(source.Timeouts().front(), Timeouts.Response);
-  EXPECT_EQ(source.Timeouts().back(), Timeouts.Drain);
+  EXPECT_EQ(source.Timeouts().front(), Limits.ReadTimeout);
+  EXPECT_EQ(source.Timeouts().back(), Limits.DrainTimeout);
   EXPECT_FALSE(reader.ConnectionReusable());
 }
 
@@ -220,11 +221,132 @@ TEST(ResponseReader, LinesLongerThanTheLimitFail) {
   }
 }
 
+TEST(ResponseReader, LengthsMustBeOneNumberAndChunkSizesHexDigits) {
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+  const std::string badLength = "Invalid Content-Length.";
+  const std::string badChunk = "Invalid chunk size.";
+  struct TCase {
+    std::string Response;
+    std::string Body;
+    std::string Error;
+  };
+  const std::vector<TCase> cases = {
+      {ok + "Content-Length: 5, 5\r\n\r\nhello", "hello", ""},
+      {ok + "Content-Length: 5,5 , 5\r\n\r\nhello", "hello", ""},
+      {ok + "Content-Length: 5\r\nContent-Length: 5\r\n\r\nhello", "hello", ""},
+      {ok + "Content-Length: 005\r\n\r\nhello", "hello", ""},
+      {ok + "Content-Length: +5\r\n\r\nhello", "", badLength},
+      {ok + "Content-Length: 0x10\r\n\r\nhello", "", badLength},
+      {ok + "Content-Length: -1\r\n\r\nhello", "", badLength},
+      {ok + std::string("Content-Length: 5\0\r\n\r\nhello", 27), "", badLength},
+      {ok + "Content-Length: 5, 6\r\n\r\nhello", "", badLength},
+      {ok + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nhello", "", badLength},
+      {ok + "Content-Length: 5 5\r\n\r\nhello", "", badLength},
+      {ok + "Content-Length: 5,\r\n\r\nhello", "", badLength},
+      {ok + "Content-Length:\r\n\r\nhello", "", badLength},
+      // A length that is no number is not silently passed over for chunking either.
+      {ok + "Content-Length: many\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "", badLength},
+      {chunked + " 5 ;ext=1\r\nhello\r\n0\r\n\r\n", "hello", ""},
+      {chunked + "-1\r\nhello\r\n0\r\n\r\n", "", badChunk},
+      {chunked + "0x5\r\nhello\r\n0\r\n\r\n", "", badChunk},
+      {chunked + "5\r\nhello\r\ng\r\n", "", badChunk},
+      {chunked + "\r\nhello\r\n0\r\n\r\n", "", badChunk},
+      {chunked + ";ext\r\nhello\r\n0\r\n\r\n", "", badChunk},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Response);
+    const TOutcome outcome = Read(c.Response);
+    EXPECT_EQ(outcome.Error, c.Error);
+    EXPECT_EQ(outcome.Body, c.Body);
+    EXPECT_EQ(outcome.Reusable, c.Error.empty());
+  }
+  // A failed response is still reported by its status line, but cannot be drained to an end.
+  const TOutcome failed = Read("HTTP/1.1 404 Not Found\r\nContent-Length: +3\r\n\r\nabc");
+  EXPECT_EQ(failed.Error, "HTTP/1.1 404 Not Found");
+  EXPECT_FALSE(failed.Reusable);
+}
+
+TEST(ResponseReader, HeadAndBodyPastTheirLimitsFailAtOnce) {
+  net::TLoadLimits limits;
+  limits.MaxHeadBytes = 500;
+  limits.MaxBodyBytes = 20;
+  const std::string tooLarge = "Response too large.";
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+  std::string shortLines;
+  for (int i = 0; i < 6; ++i) {
+    shortLines += "a:b\r\n";
+  }
+  struct TCase {
+    const char* Name;
+    std::string Response;
+    std::string Error;
+  };
+  // Each response stalls after its last byte, so a limit that did not end the read at once would
+  // show as a time-out.
+  const std::vector<TCase> cases = {
+      {"length at the limit", ok + "Content-Length: 20\r\n\r\n" + std::string(20, 'x'), ""},
+      {"length past it, announced", ok + "Content-Length: 21\r\n\r\n", tooLarge},
+      {"huge length", ok + "Content-Length: 5000000000\r\n\r\n", tooLarge},
+      {"chunked within it", chunked + "5\r\nhello\r\n0\r\n\r\n", ""},
+      {"chunk past it, announced", chunked + "ffffffffffff\r\n", tooLarge},
+      {"chunks past it together", chunked + "8\r\n12345678\r\n8\r\n12345678\r\n", tooLarge},
+      {"trailers past it", chunked + "0\r\n" + shortLines, tooLarge},
+      {"to the close past it", ok + "\r\n" + std::string(21, 'x'), tooLarge},
+      {"one long header within the head limit",
+       ok + "X: " + std::string(120, 'x') + "\r\nContent-Length: 0\r\n\r\n", ""},
+      // Six short lines are fewer bytes than the long one but cost more as they are kept.
+      {"short header lines past it", ok + shortLines + "\r\n", tooLarge},
+      {"continues past it",
+       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 100 Continue\r\n\r\n" +
+           ok + "Content-Length: 0\r\n\r\n",
+       tooLarge},
+      // A failed response says why by its status line, and its body is not waited for either.
+      {"failed response past the body limit", "HTTP/1.1 500 Oops\r\nContent-Length: 21\r\n\r\n",
+       "HTTP/1.1 500 Oops"},
+      {"failed response dropped to the close past it",
+       "HTTP/1.1 500 Oops\r\n\r\n" + std::string(40, 'x'), "HTTP/1.1 500 Oops"},
+  };
+  for (const TCase& c : cases) {
+    for (const std::size_t piece : {std::size_t{0}, std::size_t{3}}) {
+      SCOPED_TRACE(std::string(c.Name) + ", pieces of " + std::to_string(piece));
+      const TOutcome outcome = Read(c.Response, piece, TStringByteSource::TAtEnd::Stall, limits);
+      EXPECT_EQ(outcome.Error, c.Error);
+      EXPECT_EQ(outcome.Reusable, c.Error.empty());
+    }
+  }
+}
+
+TEST(ResponseReader, EveryWaitEndsByTheDeadline) {
+  const std::string response = "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nabc";
+  const auto read = [&](net::TResponseReader::TClock::time_point deadline) {
+    TStringByteSource source(response, TStringByteSource::TAtEnd::Close, {5});
+    net::TResponseReader reader(source);
+    std::string error;
+    try {
+      reader.ReadBody(reader.ReadHead(Limits, deadline));
+    } catch (const net::ENetError& e) {
+      error = e.what();
+    }
+    return std::pair(error, source.Timeouts());
+  };
+  const auto now = net::TResponseReader::TClock::now();
+  EXPECT_EQ(read(now - 1ms).first, "Read Timeout");
+  // Five seconds left: the reads wait no longer than that, the drain no longer than its own.
+  const auto [error, timeouts] = read(now + 5s);
+  EXPECT_EQ(error, "HTTP/1.1 404 Not Found");
+  ASSERT_GT(timeouts.size(), 2u);
+  EXPECT_GT(timeouts.front(), 4s);
+  EXPECT_LE(timeouts.front(), 5s);
+  EXPECT_EQ(timeouts.back(), Limits.DrainTimeout);
+}
+
 TEST(ResponseReaderHead, HeadersAreFoundWithoutRegardToCaseAndBlanks) {
   TStringByteSource source(
       "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nset-COOKIE :  b=2 \r\nnot a header\r\n\r\n");
   net::TResponseReader reader(source);
-  const net::TResponseHead head = reader.ReadHead(Timeouts);
+  const net::TResponseHead head = reader.ReadHead(Limits, NoDeadline);
   EXPECT_EQ(head.StatusCode, 200);
   EXPECT_EQ(head.FindAll({"set-cookie"}), (std::vector<std::string>{"a=1", "b=2"}));
   EXPECT_EQ(head.Headers.size(), 2u);
