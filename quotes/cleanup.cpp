@@ -1,6 +1,8 @@
 #include "quotes/cleanup.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 namespace quotes {
@@ -68,10 +70,16 @@ bool CleanUpText(std::string& text) {
 }
 
 void CleanUpViewText(TQuoteView& view) {
-  std::string text = view.Text();
-  if (CleanUpText(text)) {
-    view.SetText(std::move(text));
+  const std::string_view current = view.Text();
+  const bool anyPattern = std::any_of(std::begin(Passes), std::end(Passes), [&](const TPass& pass) {
+    return current.find(pass.pattern) != std::string_view::npos;
+  });
+  if (!anyPattern) {
+    return;
   }
+  std::string text(current);
+  CleanUpText(text);
+  view.SetText(std::move(text));
 }
 
 }  // namespace quotes

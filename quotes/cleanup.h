@@ -10,7 +10,8 @@ namespace quotes {
 // Applies the eight clean-up passes to `text` in place; true when anything was replaced.
 bool CleanUpText(std::string& text);
 
-// Cleans up the whole view text, writing the view back only when the text changed.
+// Cleans up the whole view text, writing the view back only when the text changed. Only then is
+// the text copied, so a full view is held at most twice.
 void CleanUpViewText(TQuoteView& view);
 
 }  // namespace quotes

@@ -3,12 +3,17 @@
 #pragma once
 
 #include <cstddef>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace quotes {
+
+// How much text the quote view takes. A section page gives about 20 KB of view text and the
+// largest realistic page, thousands of quotes, a few MB; but every marker word in a page becomes a
+// block of about 100 bytes, so a page of nothing but markers would multiply into gigabytes. Past
+// this the append fails like any append the view cannot take, and the load ends there.
+inline constexpr std::size_t QuoteViewCapacity = std::size_t{16} << 20;
 
 // Raised when the view cannot take a whole appended line.
 class ELineInsertionError : public std::runtime_error {
@@ -25,8 +30,9 @@ class TQuoteView {
   // Appends the line's bytes as they are, then CR LF; throws ELineInsertionError when the view
   // cannot take all of it, leaving the text as it was before the call.
   virtual void AppendLine(std::string_view line) = 0;
-  // The whole view text, byte for byte.
-  virtual std::string Text() const = 0;
+  // The whole view text, byte for byte, valid until the next operation changes it. Reading it
+  // costs no copy, so that a full view is not held twice just to be looked at.
+  virtual const std::string& Text() const = 0;
   // The view text becomes exactly `text`.
   virtual void SetText(std::string text) = 0;
 };
@@ -35,16 +41,16 @@ class TQuoteView {
 // to `text` when its length stays within `capacity`, else ELineInsertionError leaves it as it was.
 void AppendLineWithin(std::string& text, std::string_view line, std::size_t capacity);
 
-// A view that only holds text; `capacity` bounds its length in bytes so tests can make appends
-// fail. It also counts whole-text writes, which the clean-up must avoid when nothing changes.
+// A view that only holds text, with the window's capacity unless a test sets a smaller one to
+// make appends fail. It also counts whole-text writes, which the clean-up must avoid when nothing
+// changes.
 class TStringQuoteView final : public TQuoteView {
  public:
-  explicit TStringQuoteView(std::size_t capacity = std::numeric_limits<std::size_t>::max())
-      : capacity_(capacity) {}
+  explicit TStringQuoteView(std::size_t capacity = QuoteViewCapacity) : capacity_(capacity) {}
 
   void Clear() override { text_.clear(); }
   void AppendLine(std::string_view line) override { AppendLineWithin(text_, line, capacity_); }
-  std::string Text() const override { return text_; }
+  const std::string& Text() const override { return text_; }
   void SetText(std::string text) override {
     text_ = std::move(text);
     ++set_text_calls_;

@@ -9,9 +9,25 @@ namespace widgets {
 
 QString ScreenText(std::string_view bytes) {
   QString text = FromWin1251(bytes);
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  text.remove(QChar(u'\0'));
+  const bool gather = bytes.size() > ScreenParagraphPerLineUpTo;
+  // One pass in place: the text only gets shorter, so the write position trails the read one.
+  QChar* const data = text.data();
+  const qsizetype size = text.size();
+  qsizetype w = 0;
+  int lines = 0;
+  for (qsizetype r = 0; r < size; ++r) {
+    const QChar c = data[r];
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && r + 1 < size && data[r + 1] == u'\n') {
+        ++r;
+      }
+      const bool paragraphEnd = !gather || ++lines % ScreenLinesPerParagraph == 0;
+      data[w++] = paragraphEnd ? QChar(u'\n') : QChar(QChar::LineSeparator);
+    } else if (c != u'\0') {
+      data[w++] = c;
+    }
+  }
+  text.truncate(w);
   return text;
 }
 

@@ -15,6 +15,15 @@ namespace widgets {
 // lone CR and every lone LF ending one line (rich-edit controls treat a bare LF as a paragraph end
 // too, and a line whose CR an entity overwrote must not run into the next). So the LF CR CR LF
 // that closes a quote block shows as three empty lines. NUL bytes are left out on screen.
+//
+// Each line is a paragraph of its own, LF-ended, as a rich-edit control keeps it. Past
+// `ScreenParagraphPerLineUpTo` bytes, though, lines are gathered `ScreenLinesPerParagraph` to a
+// paragraph, ended inside it by line separators (U+2028): a text control costs hundreds of bytes
+// and a good microsecond for every paragraph, which for a full view of short lines came to seconds
+// and hundreds of MB. Gathered lines look, wrap and copy exactly alike; only what a triple click
+// selects grows from a line to its paragraph.
+inline constexpr std::size_t ScreenParagraphPerLineUpTo = std::size_t{4} << 20;
+inline constexpr int ScreenLinesPerParagraph = 64;
 QString ScreenText(std::string_view bytes);
 
 // The store is the byte string itself, so the four operations give back exactly what was built
@@ -25,14 +34,11 @@ class TQuoteMemo : public QPlainTextEdit, public quotes::TQuoteView {
   Q_OBJECT
 
  public:
-  // The screen text is one QString character per byte, and QString stops near 2^31 characters.
-  static constexpr std::size_t kDefaultCapacity = 0x7FFFFFFF;
-
-  explicit TQuoteMemo(QWidget* parent = nullptr, std::size_t capacity = kDefaultCapacity);
+  explicit TQuoteMemo(QWidget* parent = nullptr, std::size_t capacity = quotes::QuoteViewCapacity);
 
   void Clear() override;
   void AppendLine(std::string_view line) override;
-  std::string Text() const override { return text_; }
+  const std::string& Text() const override { return text_; }
   void SetText(std::string text) override;
 
   // Shows the stored text now if the screen is behind; otherwise does nothing. Runs by itself

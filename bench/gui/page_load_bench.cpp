@@ -77,14 +77,19 @@ void PageLoad(benchmark::State& state, std::string target) {
     double seconds = 0;
     long peakKiB = 0;
     std::size_t viewBytes = 0;
+    double loadSeconds = 0;
+    long loadPeakKiB = 0;
     std::string message;
-    if (!(in >> seconds >> peakKiB >> viewBytes) || !std::getline(in, message)) {
+    if (!(in >> seconds >> peakKiB >> viewBytes >> loadSeconds >> loadPeakKiB) ||
+        !std::getline(in, message)) {
       state.SkipWithError("the probe wrote no result");
       return;
     }
     state.SetIterationTime(seconds);
     state.counters["peak_growth_MiB"] = static_cast<double>(peakKiB) / 1024;
     state.counters["view_MiB"] = static_cast<double>(viewBytes) / (1 << 20);
+    state.counters["grab_ms"] = loadSeconds * 1000;
+    state.counters["grab_peak_growth_MiB"] = static_cast<double>(loadPeakKiB) / 1024;
     state.SetLabel(message);
   }
   std::remove(result.c_str());

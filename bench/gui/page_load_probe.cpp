@@ -1,8 +1,10 @@
 // One page load into the real main window, measured: the window starts up against the site given
 // first, is shown, and then loads the page given second into its quote view. Writes to the file
-// given third "<seconds> <peak growth in KiB> <view bytes> <message>", where the time runs from the
-// start of the load to the view shown on screen, the growth is the process's peak size during the
-// load over its size before it, and the message is the load's error ("-" for none). A fourth
+// given third "<seconds> <peak growth in KiB> <view bytes> <load seconds> <load peak growth in KiB>
+// <message>", where the time runs from the start of the load to the view shown on screen, the
+// growth is the process's peak size during it over its size before, the load figures are the same
+// up to the end of Grab (before the screen follows), and the message is the load's error ("-" for
+// none). A fourth
 // argument caps the process size in MiB: past it the probe writes "capped" and ends at once.
 #include <QCoreApplication>
 #include <atomic>
@@ -56,7 +58,8 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       if (StatusKiB("VmRSS") > capKiB) {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::ofstream(resultPath) << seconds << ' ' << StatusKiB("VmHWM") - before << " 0 capped\n";
+        std::ofstream(resultPath) << seconds << ' ' << StatusKiB("VmHWM") - before
+                                  << " 0 0 0 capped\n";
         std::_Exit(0);
       }
     }
@@ -67,6 +70,8 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     message = error.what();
   }
+  const double loadSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const long loadPeak = StatusKiB("VmHWM") - before;
   form1.memo1->SyncDisplay();
   form1.memo1->repaint();
   QCoreApplication::processEvents();
@@ -74,6 +79,7 @@ int main(int argc, char** argv) {
   done = true;
   watchdog.join();
   std::ofstream(resultPath) << seconds << ' ' << StatusKiB("VmHWM") - before << ' '
-                            << form1.memo1->Text().size() << ' ' << message << '\n';
+                            << form1.memo1->Text().size() << ' ' << loadSeconds << ' ' << loadPeak
+                            << ' ' << message << '\n';
   return 0;
 }

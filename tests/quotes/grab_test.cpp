@@ -111,6 +111,44 @@ TEST_F(GrabTest, FailedRequestChangesNothing) {
   EXPECT_THROW(GrabFrom(refusing.Url("/index")), net::ESocketError);
   EXPECT_EQ(pageText, PreviousPage);
   EXPECT_EQ(view.Text(), PreviousView);
+
+  // A length that cannot be read no longer passes for an empty page.
+  for (const char* framing : {"Content-Length: +5", "Transfer-Encoding: chunked\r\n\r\n0x5"}) {
+    SCOPED_TRACE(framing);
+    TScriptedServer server(
+        {{ReadRequest(), Send(std::string("HTTP/1.1 200 OK\r\n") + framing + "\r\n\r\nhello")}});
+    EXPECT_THROW(GrabFrom(server.Url("/index")), net::EUnreadableResponse);
+    EXPECT_EQ(pageText, PreviousPage);
+    EXPECT_EQ(view.Text(), PreviousView);
+  }
+}
+
+TEST(GrabCapacity, APageWhoseBlocksPassTheViewCapacityEndsWithTheInsertionError) {
+  // Marker words and nothing else: every one becomes a quote block.
+  std::string page;
+  for (int i = 0; i < 2000; ++i) {
+    page += win1251::Approved;
+  }
+  const TExtractionParams params = TExtractionParams::Of(SectionTable[qsLatest]);
+  const std::string unbounded = ExtractedView(page);
+  ASSERT_GT(unbounded.size(), 20000u);
+  TScriptedServer server({{ServeForever(OkResponse(page))}});
+  net::THttpClient http;
+  TStringQuoteView view(20000);
+  view.SetText("previous quotes\r\n");
+  std::string pageText = "previous page";
+  try {
+    Grab(http, view, pageText, server.Url("/index"), params);
+    ADD_FAILURE() << "the page did not fail";
+  } catch (const ELineInsertionError& error) {
+    EXPECT_STREQ(error.what(), "RichEdit line insertion error");
+  }
+  // The page was loaded; the blocks appended before the failed one stay, and no clean-up ran.
+  EXPECT_EQ(pageText, page);
+  EXPECT_LE(view.Text().size(), 20000u);
+  EXPECT_GT(view.Text().size(), 20000u - 200);
+  EXPECT_EQ(unbounded.substr(0, view.Text().size()), view.Text());
+  EXPECT_EQ(view.SetTextCalls(), 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -120,6 +121,39 @@ TEST(QuoteMemoScreen, ScreenTextDecodesAndBreaksLines) {
   for (const Case& c : cases) {
     EXPECT_EQ(widgets::ScreenText(c.bytes), c.screen) << c.bytes;
   }
+}
+
+TEST(QuoteMemoStore, TakesAsMuchTextAsTheQuoteViewCapacityAndNoMore) {
+  TQuoteMemo memo;
+  quotes::TStringQuoteView plain;
+  for (quotes::TQuoteView* view : std::initializer_list<quotes::TQuoteView*>{&memo, &plain}) {
+    view->SetText(std::string(quotes::QuoteViewCapacity - 10, 'x'));
+    view->AppendLine("12345678");
+    EXPECT_EQ(view->Text().size(), quotes::QuoteViewCapacity);
+    EXPECT_THROW(view->AppendLine(""), quotes::ELineInsertionError);
+    view->Clear();
+  }
+}
+
+TEST(QuoteMemoScreen, ALargeViewGathersItsLinesIntoParagraphs) {
+  std::string bytes;
+  std::string perLine;
+  for (int i = 0; bytes.size() <= widgets::ScreenParagraphPerLineUpTo; ++i) {
+    const std::string line = std::to_string(i);
+    bytes += line + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n");
+    perLine += line + "\n";
+  }
+  const QString screen = widgets::ScreenText(bytes);
+  const qsizetype lines = screen.count(QChar::LineSeparator) + screen.count(u'\n');
+  EXPECT_EQ(lines, std::count(perLine.begin(), perLine.end(), '\n'));
+  EXPECT_EQ(screen.count(u'\n'), lines / widgets::ScreenLinesPerParagraph);
+  EXPECT_EQ(screen.indexOf(u'\n'), screen.indexOf(QStringLiteral("63")) + 2);
+  // The screen's own text, and so what is copied, has every line end as LF again.
+  TQuoteMemo memo;
+  memo.SetText(bytes);
+  memo.SyncDisplay();
+  EXPECT_EQ(memo.toPlainText(), QString::fromLatin1(perLine));
+  EXPECT_EQ(memo.Text(), bytes);
 }
 
 TEST(QuoteMemoScreen, ShowsTheStoreOncePerBatchAfterTheOperations) {
