@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs the real program on a virtual X display against a site whose pages never end: start-up
+# must end in an error box rather than a frozen program, and after OK the main window must be
+# usable: a link loads again (and fails again, with a box), and Esc ends the program with status 0.
+# Usage: endless_page_under_xvfb.sh <quotvane> <endless_page_site> <port>
+set -euo pipefail
+program=$1 site=$2 port=$3
+work=$(mktemp -d)
+trap 'kill "${site_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+source "$(dirname "$0")/start_site.sh"
+start_site "$site" "$port"
+
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  set -euo pipefail
+  work=$1
+  "$2" &
+  app=$!
+  # Copies the open error box (its Ctrl+C gives title and text) and closes it with OK.
+  confirm_box() {
+    local box
+    box=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quotvane$" | head -n 1)
+    xdotool windowfocus --sync "$box"
+    sleep 0.3
+    xdotool key ctrl+c
+    sleep 0.3
+    xclip -o -selection clipboard > "$work/$1"
+    xdotool key Return
+  }
+  confirm_box startup.box
+  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quotvane v1.0$" | head -n 1)
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  left=$X top=$((Y + HEIGHT - 649))
+  xdotool windowfocus --sync "$id"
+  sleep 0.5
+  xdotool mousemove $((left + 414)) $((top + 89)) click 1  # "лучшие"
+  confirm_box link.box
+  xdotool windowfocus --sync "$id"
+  sleep 0.3
+  xdotool key Escape
+  status=0
+  wait "$app" || status=$?
+  echo "$status" > "$work/status"
+' _ "$work" "$program"
+
+status=$(cat "$work/status")
+fail=0
+for box in startup link; do
+  echo "$box: $(tr '\r\n' '  ' < "$work/$box.box")"
+  tr -d '\r' < "$work/$box.box" | grep -qx "Response too large\." || { echo "  no such box"; fail=1; }
+done
+[ "$status" = 0 ] || { echo "program ended with status $status"; fail=1; }
+exit $fail
