@@ -4,8 +4,8 @@
 // <message>", where the time runs from the start of the load to the view shown on screen, the
 // growth is the process's peak size during it over its size before, the load figures are the same
 // up to the end of Grab (before the screen follows), and the message is the load's error ("-" for
-// none). A fourth
-// argument caps the process size in MiB: past it the probe writes "capped" and ends at once.
+// none). A fourth argument caps the process size in MiB: past it the probe writes "capped" and
+// ends at once.
 #include <QCoreApplication>
 #include <atomic>
 #include <chrono>
@@ -16,26 +16,9 @@
 #include <thread>
 
 #include "Unit1.h"
+#include "bench/process_memory.h"
 #include "widgets/application.h"
 #include "widgets/quote_memo.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(field) + ":";
-  while (std::getline(status, line)) {
-    if (line.rfind(prefix, 0) == 0) {
-      return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    }
-  }
-  return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {
@@ -49,16 +32,17 @@ int main(int argc, char** argv) {
   form1.show();
   QCoreApplication::processEvents();
 
-  std::ofstream("/proc/self/clear_refs") << "5";
-  const long before = StatusKiB("VmRSS");
+  bench::ResetPeak();
+  const long before = bench::StatusKiB("VmRSS");
+  using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   std::atomic<bool> done{false};
   std::thread watchdog([&] {
     while (!done && capKiB > 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      if (StatusKiB("VmRSS") > capKiB) {
+      if (bench::StatusKiB("VmRSS") > capKiB) {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::ofstream(resultPath) << seconds << ' ' << StatusKiB("VmHWM") - before
+        std::ofstream(resultPath) << seconds << ' ' << bench::StatusKiB("VmHWM") - before
                                   << " 0 0 0 capped\n";
         std::_Exit(0);
       }
@@ -71,14 +55,14 @@ int main(int argc, char** argv) {
     message = error.what();
   }
   const double loadSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const long loadPeak = StatusKiB("VmHWM") - before;
+  const long loadPeak = bench::StatusKiB("VmHWM") - before;
   form1.memo1->SyncDisplay();
   form1.memo1->repaint();
   QCoreApplication::processEvents();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   done = true;
   watchdog.join();
-  std::ofstream(resultPath) << seconds << ' ' << StatusKiB("VmHWM") - before << ' '
+  std::ofstream(resultPath) << seconds << ' ' << bench::StatusKiB("VmHWM") - before << ' '
                             << form1.memo1->Text().size() << ' ' << loadSeconds << ' ' << loadPeak
                             << ' ' << message << '\n';
   return 0;

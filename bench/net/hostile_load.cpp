@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/process_memory.h"
 #include "net/errors.h"
 #include "net/http_client.h"
 #include "tests/support/http_response.h"
@@ -29,24 +30,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testsupport;
 using Clock = std::chrono::steady_clock;
-
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  const std::string prefix = std::string(field) + ":";
-  while (std::getline(status, line)) {
-    if (line.rfind(prefix, 0) == 0) {
-      return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    }
-  }
-  return -1;
-}
-
-// Makes VmHWM start again from the present size.
-void ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 std::string Repeat(std::string_view unit, std::size_t bytes) {
   std::string text;
@@ -75,7 +58,7 @@ void Watch(const TRun& run, Clock::time_point start, long rssBefore) {
   while (!finished) {
     std::this_thread::sleep_for(20ms);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const long rss = StatusKiB("VmRSS");
+    const long rss = bench::StatusKiB("VmRSS");
     if (seconds > run.CapSeconds || rss > run.CapMiB * 1024) {
       std::printf(
           "stopped by the watchdog after %.1f s: rss %.1f MiB (%.1f MiB more than before)\n",
@@ -208,15 +191,15 @@ int main(int argc, char** argv) {
     }
   }
   TScriptedServer server(scenarios.at(argv[1])(run.Loads));
-  ResetPeak();
-  const long rssBefore = StatusKiB("VmRSS");
+  bench::ResetPeak();
+  const long rssBefore = bench::StatusKiB("VmRSS");
   const auto start = Clock::now();
   std::thread watchdog(Watch, std::cref(run), start, rssBefore);
   const TTally tally = LoadAll(server, run.Loads);
   finished = true;
   watchdog.join();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  const long peak = StatusKiB("VmHWM");
+  const long peak = bench::StatusKiB("VmHWM");
   std::printf(
       "%s: %d load(s) in %.3f s, last load %.3f s, %d failed; peak %.1f MiB (%.1f MiB "
       "more than before)\n",
