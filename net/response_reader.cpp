@@ -417,6 +417,11 @@ bool TResponseReader::ReadExact(std::uint64_t count, std::string* out) {
 }
 
 void TResponseReader::ReadToClose(std::string* out) {
+  // From a round first block the string doubles its way onto the body limit itself; from an odd
+  // one its last doubling near the limit would hold the whole body twice.
+  if (out) {
+    out->reserve(static_cast<std::size_t>(std::min(MaxReserve, limits_.MaxBodyBytes)));
+  }
   do {
     CheckBody(Buffered());
     if (out) {
