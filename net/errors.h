@@ -80,6 +80,14 @@ class EUndefinedSituation : public ENetError {
   EUndefinedSituation() : ENetError("Undefined situation") {}
 };
 
+// The secure connection failed: the server's certificate was refused, the handshake failed, or
+// TLS reported an error on an established connection. The message names which, with OpenSSL's
+// reason.
+class ETlsError : public ENetError {
+ public:
+  using ENetError::ENetError;
+};
+
 // An address the client cannot take apart into host, port and target.
 class EInvalidUrl : public ENetError {
  public:

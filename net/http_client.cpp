@@ -1,6 +1,7 @@
 #include "net/http_client.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "net/cookie_store.h"
@@ -9,6 +10,8 @@
 #include "net/response_reader.h"
 #include "net/socket.h"
 #include "net/socket_error.h"
+#include "net/tls_context.h"
+#include "net/tls_stream.h"
 #include "net/url.h"
 
 namespace net {
@@ -17,16 +20,17 @@ namespace {
 
 using TClock = TResponseReader::TClock;
 
-// Closes the connection when the exchange leaves it in a state no next request can rely on,
+// Drops the connection when the exchange leaves it in a state no next request can rely on,
 // whichever way the exchange ends: before the response began (a failed send), or with a response
 // the reader did not find cleanly ended.
+template <typename TDisconnect>
 class TConnectionKeeper {
  public:
-  TConnectionKeeper(TSocket& socket, const TResponseReader& reader)
-      : socket_(socket), reader_(reader) {}
+  TConnectionKeeper(const TResponseReader& reader, TDisconnect disconnect)
+      : reader_(reader), disconnect_(disconnect) {}
   ~TConnectionKeeper() {
     if (!responseBegan_ || !reader_.ConnectionReusable()) {
-      socket_.Close();
+      disconnect_();
     }
   }
   TConnectionKeeper(const TConnectionKeeper&) = delete;
@@ -35,8 +39,8 @@ class TConnectionKeeper {
   void ResponseBegan() { responseBegan_ = true; }
 
  private:
-  TSocket& socket_;
   const TResponseReader& reader_;
+  TDisconnect disconnect_;
   bool responseBegan_ = false;
 };
 
@@ -45,8 +49,11 @@ class TConnectionKeeper {
 struct THttpClient::Impl {
   TLoadLimits limits;
   TCookieStore cookies;
-  TSocket socket;
-  std::optional<TResponseReader> reader;  // the open connection's, empty without one
+  std::unique_ptr<TTlsContext> tls;  // made for the first https connection
+  // The open connection, plain or TLS, and the reader of its responses; both empty without one.
+  std::unique_ptr<TByteStream> connection;
+  std::optional<TResponseReader> reader;
+  bool connectedSecure = false;
   std::string connectedHost;
   std::uint16_t connectedPort = 0;
   std::string statusLine;
@@ -56,25 +63,44 @@ struct THttpClient::Impl {
 
   // The open connection to `url`'s host when the server has kept it (true), otherwise a new one.
   bool Connect(const TUrl& url) {
-    if (socket.IsOpen() &&
-        (url.Host != connectedHost || url.Port != connectedPort || socket.IsStale())) {
-      socket.Close();
+    if (connection && (url.Secure != connectedSecure || url.Host != connectedHost ||
+                       url.Port != connectedPort || connection->IsStale())) {
+      Disconnect();
     }
-    if (socket.IsOpen()) {
+    if (connection) {
       return true;
     }
-    socket = TSocket::ConnectToAny(ResolveHost(url.Host, url.Port), limits.ConnectTimeout);
-    reader.emplace(socket);
+    TSocket socket = TSocket::ConnectToAny(ResolveHost(url.Host, url.Port), limits.ConnectTimeout);
+    if (url.Secure) {
+      connection =
+          std::make_unique<TTlsStream>(std::move(socket), Tls(), url.Host, url.Port, limits);
+    } else {
+      connection = std::make_unique<TSocket>(std::move(socket));
+    }
+    reader.emplace(*connection);
+    connectedSecure = url.Secure;
     connectedHost = url.Host;
     connectedPort = url.Port;
     return false;
   }
 
+  void Disconnect() {
+    reader.reset();
+    connection.reset();
+  }
+
+  TTlsContext& Tls() {
+    if (!tls) {
+      tls = std::make_unique<TTlsContext>();
+    }
+    return *tls;
+  }
+
   std::string Exchange(const std::string& request, const std::string& cookieUrl,
                        TClock::time_point deadline) {
-    TConnectionKeeper keeper(socket, *reader);
+    TConnectionKeeper keeper(*reader, [this] { Disconnect(); });
     sent = answered = false;
-    socket.SendAll(request);
+    connection->SendAll(request);
     sent = true;
     std::optional<TResponseHead> head;
     try {
@@ -112,7 +138,8 @@ std::string THttpClient::Get(const std::string& url) {
   impl_->statusLine.clear();
   const TUrl parsed = ParseUrl(url);
   // The cookie rules see the address without a fragment and with the default port left out.
-  const std::string cookieUrl = "http://" + parsed.HostHeader + parsed.Target;
+  const std::string cookieUrl =
+      std::string(parsed.SchemePrefix()) + parsed.HostHeader + parsed.Target;
   const std::string request =
       BuildRequestHead(parsed.Target, parsed.HostHeader, impl_->cookies.HeaderFor(cookieUrl));
   bool reused = impl_->Connect(parsed);
@@ -139,6 +166,10 @@ const std::string& THttpClient::ResponseText() const {
 
 void THttpClient::SetLimits(const TLoadLimits& limits) {
   impl_->limits = limits;
+}
+
+void THttpClient::AddTrustedCa(std::string_view pem) {
+  impl_->Tls().AddTrustedCa(pem);
 }
 
 }  // namespace net

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "net/load_limits.h"
 
@@ -16,8 +17,9 @@ class THttpClient {
   THttpClient(const THttpClient&) = delete;
   THttpClient& operator=(const THttpClient&) = delete;
 
-  // Sends one GET request for `url` ("http://host[:port]/target") and returns the response body
-  // as bytes. Throws on any failure with the message the user is to see.
+  // Sends one GET request for `url` ("http://host[:port]/target", or "https://" for TLS) and
+  // returns the response body as bytes. Throws on any failure with the message the user is to see.
+  // Over TLS the server's certificate must be trusted and be for the address's host.
   //
   // A request on a kept connection that fails before any byte of its response arrives (a reset,
   // a close or a failed send: the server dropped the connection as the request went out) is sent
@@ -29,6 +31,10 @@ class THttpClient {
 
   // The time and size limits of every load. The program keeps the defaults; tests shorten them.
   void SetLimits(const TLoadLimits& limits);
+
+  // Trusts the CA certificates in `pem` besides the system's store, so that tests can run their own
+  // TLS servers. The program never calls it: it trusts only what the system trusts.
+  void AddTrustedCa(std::string_view pem);
 
  private:
   struct Impl;

@@ -22,8 +22,10 @@ int PollTimeout(std::chrono::milliseconds timeout) {
   return timeout.count() <= 0 ? -1 : static_cast<int>(timeout.count());
 }
 
-// Waits for `events` on `fd`; false on time-out. Restarts after signals with the time left.
-bool WaitFor(int fd, short events, std::chrono::milliseconds timeout) {
+}  // namespace
+
+// Restarts after signals with the time left.
+bool WaitForSocket(int fd, short events, std::chrono::milliseconds timeout) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + timeout;
   for (;;) {
@@ -47,6 +49,8 @@ bool WaitFor(int fd, short events, std::chrono::milliseconds timeout) {
   }
 }
 
+namespace {
+
 // One attempt: an owned descriptor when connected, otherwise the failure's Windows Sockets code.
 std::pair<int, int> ConnectOne(const TAddress& address, std::chrono::milliseconds timeout) {
   const int fd = ::socket(address.Family(), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -61,7 +65,7 @@ std::pair<int, int> ConnectOne(const TAddress& address, std::chrono::millisecond
     if (errno != EINPROGRESS) {
       return fail(WinsockCode(errno));
     }
-    if (!WaitFor(fd, POLLOUT, timeout)) {
+    if (!WaitForSocket(fd, POLLOUT, timeout)) {
       return fail(WsaConnectionTimedOut);
     }
     int error = 0;
@@ -158,7 +162,7 @@ std::size_t TSocket::Receive(char* buffer, std::size_t size, std::chrono::millis
   }
 }
 
-bool TSocket::IsStale() const {
+bool TSocket::IsStale() {
   char byte;
   const ssize_t peeked = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
   return peeked >= 0 || (errno != EAGAIN && errno != EINTR);

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "net/address.h"
-#include "net/byte_source.h"
+#include "net/byte_stream.h"
 
 namespace net {
 
-class TSocket final : public TByteSource {
+// Waits until `fd` is ready for `events` (poll's), at most `timeout` (zero or negative: without
+// limit); false when the time ran out. Signals do not cut the wait short.
+bool WaitForSocket(int fd, short events, std::chrono::milliseconds timeout);
+
+class TSocket final : public TByteStream {
  public:
   TSocket() = default;
   ~TSocket() override;
@@ -26,17 +30,12 @@ class TSocket final : public TByteSource {
                               std::chrono::milliseconds timeout);
 
   bool IsOpen() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
   void Close();
 
-  // Writes all of `bytes`, handing them to the system in one call where it takes them whole.
-  // A peer that has gone away gives ESocketError, never SIGPIPE.
-  void SendAll(std::string_view bytes);
-
+  void SendAll(std::string_view bytes) override;
   std::size_t Receive(char* buffer, std::size_t size, std::chrono::milliseconds timeout) override;
-
-  // True when the connection can no longer carry a request: the peer closed or reset it, or sent
-  // bytes nobody asked for. Does not wait.
-  bool IsStale() const;
+  bool IsStale() override;
 
  private:
   explicit TSocket(int fd) : fd_(fd) {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "net/errors.h"
 
@@ -9,8 +10,13 @@ namespace net {
 
 namespace {
 
-constexpr std::string_view Scheme = "http://";
-constexpr std::uint16_t DefaultPort = 80;
+struct TScheme {
+  std::string_view Prefix;
+  bool Secure;
+  std::uint16_t DefaultPort;
+};
+
+constexpr TScheme Schemes[] = {{"http://", false, 80}, {"https://", true, 443}};
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -42,10 +48,13 @@ bool ParsePort(std::string_view digits, std::uint16_t& port) {
 
 TUrl ParseUrl(std::string_view url) {
   const auto invalid = [url] { return EInvalidUrl(std::string(url)); };
-  if (!StartsWithNoCase(url, Scheme)) {
+  const TScheme* scheme =
+      std::find_if(std::begin(Schemes), std::end(Schemes),
+                   [url](const TScheme& s) { return StartsWithNoCase(url, s.Prefix); });
+  if (scheme == std::end(Schemes)) {
     throw invalid();
   }
-  std::string_view rest = url.substr(Scheme.size());
+  std::string_view rest = url.substr(scheme->Prefix.size());
   rest = rest.substr(0, rest.find('#'));
   const std::size_t authorityEnd = std::min(rest.find_first_of("/?"), rest.size());
   const std::string_view authority = rest.substr(0, authorityEnd);
@@ -77,7 +86,8 @@ TUrl ParseUrl(std::string_view url) {
   }
 
   TUrl result;
-  result.Port = DefaultPort;
+  result.Secure = scheme->Secure;
+  result.Port = scheme->DefaultPort;
   // "host:" with nothing after the colon means the default port, as browsers read it.
   if (hasPort && !portText.empty() && !ParsePort(portText, result.Port)) {
     throw invalid();
@@ -87,7 +97,7 @@ TUrl ParseUrl(std::string_view url) {
   }
   result.Host = std::string(host);
   result.HostHeader = std::string(hostAsWritten);
-  if (result.Port != DefaultPort) {
+  if (result.Port != scheme->DefaultPort) {
     result.HostHeader += ":" + std::to_string(result.Port);
   }
   result.Target =

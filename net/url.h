@@ -8,15 +8,20 @@
 namespace net {
 
 struct TUrl {
-  std::string Host;        // the name or address to resolve, without IPv6 brackets
-  std::uint16_t Port;      // 80 unless the address names another
-  std::string Target;      // the path with its query, "/" at least
-  std::string HostHeader;  // the host as written, with ":port" only when the port is not 80
+  bool Secure = false;  // https: the connection runs TLS
+  std::string Host;     // the name or address to resolve, without IPv6 brackets
+  std::uint16_t Port =
+      0;               // the scheme's own (80, or 443 for https) unless the address names another
+  std::string Target;  // the path with its query, "/" at least
+  std::string HostHeader;  // the host as written, with ":port" only when it is not the scheme's own
+
+  // "http://" or "https://".
+  std::string_view SchemePrefix() const { return Secure ? "https://" : "http://"; }
 };
 
-// Parses "http://host[:port][/target]". The target is everything after the host, query included,
-// up to a fragment, which never goes on the wire. Throws EInvalidUrl for another scheme, an empty
-// host or a port that is not a number from 1 to 65535.
+// Parses "http://host[:port][/target]" or the same with "https://". The target is everything
+// after the host, query included, up to a fragment, which never goes on the wire. Throws
+// EInvalidUrl for another scheme, an empty host or a port that is not a number from 1 to 65535.
 TUrl ParseUrl(std::string_view url);
 
 }  // namespace net

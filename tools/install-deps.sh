@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   xvfb xauth xdotool xclip x11-utils imagemagick
+  libssl-dev
   desktop-file-utils appstream man-db lintian dpkg-dev file
 )
 

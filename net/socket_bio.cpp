@@ -1,0 +1,109 @@
+#include "net/socket_bio.h"
+
+#include <openssl/bio.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <climits>
+
+namespace net {
+
+namespace {
+
+struct TSocketBioData {
+  int Fd;
+  int Errno = 0;
+  bool Eof = false;  // a read found the peer's end of the stream
+};
+
+TSocketBioData& DataOf(BIO* bio) {
+  return *static_cast<TSocketBioData*>(BIO_get_data(bio));
+}
+
+bool ShouldRetry(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
+
+// Both directions: `transfer` moves up to `size` bytes and returns what send()/recv() return.
+template <typename TTransfer>
+int Transfer(BIO* bio, std::size_t size, bool reading, TTransfer transfer) {
+  TSocketBioData& data = DataOf(bio);
+  BIO_clear_retry_flags(bio);
+  const ssize_t done = transfer(data.Fd, size > INT_MAX ? INT_MAX : size);
+  if (done >= 0) {
+    data.Errno = 0;
+    data.Eof = data.Eof || (reading && done == 0 && size > 0);
+    return static_cast<int>(done);
+  }
+  data.Errno = errno;
+  if (ShouldRetry(errno)) {
+    if (reading) {
+      BIO_set_retry_read(bio);
+    } else {
+      BIO_set_retry_write(bio);
+    }
+  }
+  return -1;
+}
+
+int Write(BIO* bio, const char* buffer, int size) {
+  return Transfer(bio, static_cast<std::size_t>(size), false,
+                  [buffer](int fd, std::size_t n) { return ::send(fd, buffer, n, MSG_NOSIGNAL); });
+}
+
+int Read(BIO* bio, char* buffer, int size) {
+  return Transfer(bio, static_cast<std::size_t>(size), true,
+                  [buffer](int fd, std::size_t n) { return ::recv(fd, buffer, n, 0); });
+}
+
+long Control(BIO* bio, int command, long, void*) {
+  switch (command) {
+    case BIO_CTRL_FLUSH:
+      // OpenSSL flushes after each flight of handshake messages; a socket has nothing to flush.
+      return 1;
+    case BIO_CTRL_EOF:
+      // How OpenSSL tells a peer that closed from a failed read.
+      return DataOf(bio).Eof ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+int Destroy(BIO* bio) {
+  delete static_cast<TSocketBioData*>(BIO_get_data(bio));
+  BIO_set_data(bio, nullptr);
+  return 1;
+}
+
+const BIO_METHOD* Method() {
+  static BIO_METHOD* const method = [] {
+    BIO_METHOD* made =
+        BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "socket without SIGPIPE");
+    if (made) {
+      BIO_meth_set_write(made, Write);
+      BIO_meth_set_read(made, Read);
+      BIO_meth_set_ctrl(made, Control);
+      BIO_meth_set_destroy(made, Destroy);
+    }
+    return made;
+  }();
+  return method;
+}
+
+}  // namespace
+
+BIO* NewSocketBio(int fd) {
+  const BIO_METHOD* method = Method();
+  BIO* bio = method ? BIO_new(method) : nullptr;
+  if (bio) {
+    BIO_set_data(bio, new TSocketBioData{fd});
+    BIO_set_init(bio, 1);
+  }
+  return bio;
+}
+
+int SocketBioErrno(BIO* bio) {
+  return DataOf(bio).Errno;
+}
+
+}  // namespace net
