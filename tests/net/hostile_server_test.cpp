@@ -1,6 +1,7 @@
 // The client against servers that misbehave as a user might meet them: every load ends, within
 // its limits, with a message; a routine close of a kept connection costs no load; the cookie
-// store stays bounded. The limits are short here so that the cases end quickly.
+// store stays bounded. The limits are short here so that the cases end quickly, and every case
+// runs over plain HTTP and over HTTPS.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "net/errors.h"
 #include "net/http_client.h"
 #include "tests/support/http_response.h"
+#include "tests/support/scheme_servers.h"
 #include "tests/support/scripted_server.h"
 
 namespace {
@@ -24,7 +26,7 @@ std::string Repeat(std::string_view unit, int times) {
   return text;
 }
 
-class HostileServer : public testing::Test {
+class HostileServer : public testing::TestWithParam<TScheme> {
  protected:
   HostileServer() {
     limits.ConnectTimeout = limits.ReadTimeout = limits.DrainTimeout = 300ms;
@@ -32,6 +34,11 @@ class HostileServer : public testing::Test {
     limits.MaxHeadBytes = 64 << 10;
     limits.MaxBodyBytes = 256 << 10;
     http.SetLimits(limits);
+    http.AddTrustedCa(TestCa().CertificatePem());
+  }
+
+  std::unique_ptr<TScriptedServer> Serve(std::vector<TScript> scripts) {
+    return ServeScripts(GetParam(), std::move(scripts));
   }
 
   // The message of the error the load of `url` ends in, or "no error".
@@ -53,7 +60,7 @@ const std::string Filler(65536, 'x');
 // Drips come faster than the read time-out, so that only the deadline can end them.
 constexpr auto DripInterval = 40ms;
 
-TEST_F(HostileServer, EveryLoadEndsWithAMessageAndTheClientGoesOn) {
+TEST_P(HostileServer, EveryLoadEndsWithAMessageAndTheClientGoesOn) {
   struct TCase {
     const char* Name;
     TScript Script;
@@ -106,13 +113,13 @@ TEST_F(HostileServer, EveryLoadEndsWithAMessageAndTheClientGoesOn) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TScriptedServer server({c.Script, {ReadRequest(), Send(OkResponse("fine"))}});
-    EXPECT_EQ(Outcome(server.Url("/index")), c.Message);
-    EXPECT_EQ(Outcome(server.Url("/index")), "no error");
+    const auto server = Serve({c.Script, {ReadRequest(), Send(OkResponse("fine"))}});
+    EXPECT_EQ(Outcome(server->Url("/index")), c.Message);
+    EXPECT_EQ(Outcome(server->Url("/index")), "no error");
   }
 }
 
-TEST_F(HostileServer, MalformedLengthsFailClearlyAndRepeatsOfOneNumberCount) {
+TEST_P(HostileServer, MalformedLengthsFailClearlyAndRepeatsOfOneNumberCount) {
   struct TCase {
     std::string Framing;
     std::string Message;
@@ -128,28 +135,29 @@ TEST_F(HostileServer, MalformedLengthsFailClearlyAndRepeatsOfOneNumberCount) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Framing);
-    TScriptedServer server({{ReadRequest(), Send(Ok + c.Framing + "\r\n\r\nhello"), KeepOpen()}});
-    EXPECT_EQ(Outcome(server.Url("/index")), c.Message);
+    const auto server =
+        Serve({{ReadRequest(), Send(Ok + c.Framing + "\r\n\r\nhello"), KeepOpen()}});
+    EXPECT_EQ(Outcome(server->Url("/index")), c.Message);
   }
 }
 
-TEST_F(HostileServer, AKeptConnectionDroppedAsTheRequestWentOutIsRetriedOnceOnANewOne) {
+TEST_P(HostileServer, AKeptConnectionDroppedAsTheRequestWentOutIsRetriedOnceOnANewOne) {
   for (const TStep& drop : {Close(), Reset()}) {
     SCOPED_TRACE(drop.Kind == TStep::TKind::Close ? "closed" : "reset");
-    TScriptedServer server({
+    const auto server = Serve({
         {ReadRequest(), Send(OkResponse("one")), ReadRequest(), drop},
         {ReadRequest(), Send(OkResponse("two"))},
     });
-    EXPECT_EQ(http.Get(server.Url("/1")), "one");
-    EXPECT_EQ(http.Get(server.Url("/2")), "two");
-    const std::vector<TRecordedRequest> requests = server.Requests();
+    EXPECT_EQ(http.Get(server->Url("/1")), "one");
+    EXPECT_EQ(http.Get(server->Url("/2")), "two");
+    const std::vector<TRecordedRequest> requests = server->Requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[2].Connection, 1);
     EXPECT_EQ(requests[2].Head, requests[1].Head);
   }
 }
 
-TEST_F(HostileServer, NoRetryAfterAResponseByteOnAFreshConnectionOrTwice) {
+TEST_P(HostileServer, NoRetryAfterAResponseByteOnAFreshConnectionOrTwice) {
   struct TCase {
     const char* Name;
     std::vector<TScript> Scripts;  // the first load always succeeds on connection 0
@@ -179,25 +187,25 @@ TEST_F(HostileServer, NoRetryAfterAResponseByteOnAFreshConnectionOrTwice) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    TScriptedServer server(c.Scripts);
-    EXPECT_EQ(http.Get(server.Url("/1")), "one");
-    EXPECT_EQ(Outcome(server.Url("/2")), c.Message);
+    const auto server = Serve(c.Scripts);
+    EXPECT_EQ(http.Get(server->Url("/1")), "one");
+    EXPECT_EQ(Outcome(server->Url("/2")), c.Message);
     std::this_thread::sleep_for(50ms);  // a retry, if any, would connect meanwhile
-    EXPECT_EQ(server.ConnectionCount(), c.Connections);
+    EXPECT_EQ(server->ConnectionCount(), c.Connections);
   }
 }
 
-TEST_F(HostileServer, AServerClosingEachConnectionJustAfterItsResponseFailsNoLoad) {
+TEST_P(HostileServer, AServerClosingEachConnectionJustAfterItsResponseFailsNoLoad) {
   for (const TStep& drop : {Close(), Reset()}) {
     SCOPED_TRACE(drop.Kind == TStep::TKind::Close ? "closed" : "reset");
-    TScriptedServer server({{ReadRequest(), Send(OkResponse("page")), Sleep(2ms), drop}});
+    const auto server = Serve({{ReadRequest(), Send(OkResponse("page")), Sleep(2ms), drop}});
     for (int i = 0; i < 40; ++i) {
-      EXPECT_EQ(Outcome(server.Url("/index")), "no error");
+      EXPECT_EQ(Outcome(server->Url("/index")), "no error");
     }
   }
 }
 
-TEST_F(HostileServer, CookieStoreKeepsTheNewestAndIgnoresOversizedOnes) {
+TEST_P(HostileServer, CookieStoreKeepsTheNewestAndIgnoresOversizedOnes) {
   std::vector<std::string> many;
   for (int i = 0; i < 200; ++i) {
     many.push_back("Set-Cookie: c" + std::to_string(i) + "=v");
@@ -207,7 +215,7 @@ TEST_F(HostileServer, CookieStoreKeepsTheNewestAndIgnoresOversizedOnes) {
     value.resize(bytes, 'v');
     return "Set-Cookie: " + value;
   };
-  TScriptedServer server({{
+  const auto server = Serve({{
       ReadRequest(),
       Send(HttpResponse("HTTP/1.1 200 OK", "", many)),
       ReadRequest(),
@@ -218,10 +226,10 @@ TEST_F(HostileServer, CookieStoreKeepsTheNewestAndIgnoresOversizedOnes) {
       ReadRequest(),
       Send(OkResponse("")),
   }});
-  http.Get(server.Url("/"));
-  http.Get(server.Url("/"));
-  http.Get(server.Url("/"));
-  const std::string head = server.Requests()[2].Head;
+  http.Get(server->Url("/"));
+  http.Get(server->Url("/"));
+  http.Get(server->Url("/"));
+  const std::string head = server->Requests()[2].Head;
   const std::size_t start = head.find("Cookie: ") + 8;
   const std::string header = head.substr(start, head.find("\r\n", start) - start);
   std::vector<std::string> names;
@@ -237,5 +245,8 @@ TEST_F(HostileServer, CookieStoreKeepsTheNewestAndIgnoresOversizedOnes) {
   EXPECT_EQ(names[names.size() - 2], "c200");
   EXPECT_EQ(names.back(), "fits");
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, HostileServer, testing::Values(TScheme::Http, TScheme::Https),
+                         SchemeName);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "net/errors.h"
 #include "tests/support/http_response.h"
 #include "tests/support/loopback_ports.h"
+#include "tests/support/scheme_servers.h"
 #include "tests/support/scripted_server.h"
 
 namespace {
@@ -37,12 +38,18 @@ std::string ErrorOf(TGet get) {
   return "no error";
 }
 
-class HttpClient : public testing::Test {
+// Every case runs over plain HTTP and over HTTPS: the client must behave the same on both.
+class HttpClient : public testing::TestWithParam<TScheme> {
  protected:
   HttpClient() {
     // Short limits so that the stalling cases end quickly.
     limits.ConnectTimeout = limits.ReadTimeout = limits.DrainTimeout = 300ms;
     http.SetLimits(limits);
+    http.AddTrustedCa(TestCa().CertificatePem());
+  }
+
+  std::unique_ptr<TScriptedServer> Serve(std::vector<TScript> scripts) {
+    return ServeScripts(GetParam(), std::move(scripts));
   }
 
   std::string GetError(const std::string& url) {
@@ -53,48 +60,48 @@ class HttpClient : public testing::Test {
   net::THttpClient http;
 };
 
-TEST_F(HttpClient, SendsTheExactRequestHeadAndReturnsTheBody) {
-  TScriptedServer server({{ServeForever(HttpResponse("HTTP/1.0 200 OK", "page"))}});
+TEST_P(HttpClient, SendsTheExactRequestHeadAndReturnsTheBody) {
+  const auto server = Serve({{ServeForever(HttpResponse("HTTP/1.0 200 OK", "page"))}});
   for (const std::string target : {"/index", "/abyss?98999", "/index/-1"}) {
-    EXPECT_EQ(http.Get(server.Url(target)), "page");
+    EXPECT_EQ(http.Get(server->Url(target)), "page");
     EXPECT_EQ(http.ResponseText(), "HTTP/1.0 200 OK");
-    EXPECT_EQ(server.Requests().back().Head, ExpectedHead(target, server.HostHeader()));
+    EXPECT_EQ(server->Requests().back().Head, ExpectedHead(target, server->HostHeader()));
   }
-  http.Get(server.Url(""));
-  EXPECT_EQ(server.Requests().back().Head, ExpectedHead("/", server.HostHeader()));
+  http.Get(server->Url(""));
+  EXPECT_EQ(server->Requests().back().Head, ExpectedHead("/", server->HostHeader()));
 }
 
-TEST_F(HttpClient, KeepsOneConnectionAcrossRequests) {
-  TScriptedServer server({{ServeForever(OkResponse("same"))}});
+TEST_P(HttpClient, KeepsOneConnectionAcrossRequests) {
+  const auto server = Serve({{ServeForever(OkResponse("same"))}});
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(http.Get(server.Url("/best")), "same");
+    EXPECT_EQ(http.Get(server->Url("/best")), "same");
   }
-  EXPECT_EQ(server.ConnectionCount(), 1);
+  EXPECT_EQ(server->ConnectionCount(), 1);
   // A failed response drained to its end does not cost the connection either.
-  TScriptedServer failing({{ReadRequest(), Send(HttpResponse("HTTP/1.1 404 Not Found", "gone")),
-                            ReadRequest(), Send(OkResponse("back"))}});
-  EXPECT_EQ(GetError(failing.Url("/a")), "HTTP/1.1 404 Not Found");
-  EXPECT_EQ(http.Get(failing.Url("/b")), "back");
-  EXPECT_EQ(failing.ConnectionCount(), 1);
+  const auto failing = Serve({{ReadRequest(), Send(HttpResponse("HTTP/1.1 404 Not Found", "gone")),
+                               ReadRequest(), Send(OkResponse("back"))}});
+  EXPECT_EQ(GetError(failing->Url("/a")), "HTTP/1.1 404 Not Found");
+  EXPECT_EQ(http.Get(failing->Url("/b")), "back");
+  EXPECT_EQ(failing->ConnectionCount(), 1);
 }
 
-TEST_F(HttpClient, OpensANewConnectionAfterConnectionClose) {
+TEST_P(HttpClient, OpensANewConnectionAfterConnectionClose) {
   for (const char* value : {"close", "CLOSE", " Close ", "\tclose"}) {
     SCOPED_TRACE(value);
     // The server leaves the first connection open: the client alone must decide to drop it.
-    TScriptedServer server({
+    const auto server = Serve({
         {ReadRequest(),
          Send(HttpResponse("HTTP/1.1 200 OK", "one", {std::string("Connection:") + value})),
          KeepOpen()},
         {ReadRequest(), Send(OkResponse("two"))},
     });
-    EXPECT_EQ(http.Get(server.Url("/1")), "one");
-    EXPECT_EQ(http.Get(server.Url("/2")), "two");
-    EXPECT_EQ(server.ConnectionCount(), 2);
+    EXPECT_EQ(http.Get(server->Url("/1")), "one");
+    EXPECT_EQ(http.Get(server->Url("/2")), "two");
+    EXPECT_EQ(server->ConnectionCount(), 2);
   }
 }
 
-TEST_F(HttpClient, ReconnectsSilentlyWhenTheServerDroppedTheConnection) {
+TEST_P(HttpClient, ReconnectsSilentlyWhenTheServerDroppedTheConnection) {
   struct TCase {
     const char* Name;
     TStep Drop;
@@ -102,29 +109,29 @@ TEST_F(HttpClient, ReconnectsSilentlyWhenTheServerDroppedTheConnection) {
   for (const TCase& c : {TCase{"closed", Close()}, TCase{"reset", Reset()},
                          TCase{"stray bytes", Send("HTTP/1.1 200 OK\r\n")}}) {
     SCOPED_TRACE(c.Name);
-    TScriptedServer server({
+    const auto server = Serve({
         {ReadRequest(), Send(OkResponse("one")), c.Drop},
         {ReadRequest(), Send(OkResponse("two"))},
     });
-    EXPECT_EQ(http.Get(server.Url("/1")), "one");
-    ASSERT_TRUE(server.WaitForFinishedScripts(1));
+    EXPECT_EQ(http.Get(server->Url("/1")), "one");
+    ASSERT_TRUE(server->WaitForFinishedScripts(1));
     std::this_thread::sleep_for(20ms);  // let the close reach the client's side of loopback
-    EXPECT_EQ(http.Get(server.Url("/2")), "two");
-    EXPECT_EQ(server.ConnectionCount(), 2);
+    EXPECT_EQ(http.Get(server->Url("/2")), "two");
+    EXPECT_EQ(server->ConnectionCount(), 2);
   }
 }
 
-TEST_F(HttpClient, ReturnsABodyCutShortAndReconnectsAfterIt) {
-  TScriptedServer server({
+TEST_P(HttpClient, ReturnsABodyCutShortAndReconnectsAfterIt) {
+  const auto server = Serve({
       {ReadRequest(), Send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\npartial"), Close()},
       {ReadRequest(), Send(OkResponse("whole"))},
   });
-  EXPECT_EQ(http.Get(server.Url("/1")), "partial");
-  EXPECT_EQ(http.Get(server.Url("/2")), "whole");
-  EXPECT_EQ(server.ConnectionCount(), 2);
+  EXPECT_EQ(http.Get(server->Url("/1")), "partial");
+  EXPECT_EQ(http.Get(server->Url("/2")), "whole");
+  EXPECT_EQ(server->ConnectionCount(), 2);
 }
 
-TEST_F(HttpClient, FailsWithTheMessageTheUserIsToSee) {
+TEST_P(HttpClient, FailsWithTheMessageTheUserIsToSee) {
   const std::string tooLong(16385, 'x');
   struct TCase {
     const char* Name;
@@ -173,33 +180,36 @@ TEST_F(HttpClient, FailsWithTheMessageTheUserIsToSee) {
     // leaves the connection usable answers the next request on it.
     TScript first = c.Script;
     first.insert(first.end(), next.begin(), next.end());
-    TScriptedServer server({first, next});
-    EXPECT_EQ(GetError(server.Url("/x")), c.Message);
-    EXPECT_EQ(ErrorOf([&] { http.Get(server.Url("/y")); }), "no error");
-    EXPECT_EQ(server.ConnectionCount(), c.Connections);
+    const auto server = Serve({first, next});
+    EXPECT_EQ(GetError(server->Url("/x")), c.Message);
+    EXPECT_EQ(ErrorOf([&] { http.Get(server->Url("/y")); }), "no error");
+    EXPECT_EQ(server->ConnectionCount(), c.Connections);
   }
 }
 
-TEST_F(HttpClient, DrainsAFailedBodyWithItsOwnTimeOut) {
+TEST_P(HttpClient, DrainsAFailedBodyWithItsOwnTimeOut) {
   limits.ReadTimeout = 30s;
   http.SetLimits(limits);
-  TScriptedServer server(
-      {{ReadRequest(), Send("HTTP/1.1 301 Moved\r\nLocation: /\r\n\r\n"), KeepOpen()}});
-  EXPECT_EQ(GetError(server.Url("/")), "Read Timeout");
+  const auto server =
+      Serve({{ReadRequest(), Send("HTTP/1.1 301 Moved\r\nLocation: /\r\n\r\n"), KeepOpen()}});
+  EXPECT_EQ(GetError(server->Url("/")), "Read Timeout");
 }
 
-TEST_F(HttpClient, FailsToConnectWithSocketErrors) {
+TEST_P(HttpClient, FailsToConnectWithSocketErrors) {
   const TRefusingPort refusing;
-  EXPECT_EQ(GetError(refusing.Url("/")), "Socket Error # 10061\r\nConnection refused.");
+  EXPECT_EQ(GetError(WithScheme(GetParam(), refusing.Url("/"))),
+            "Socket Error # 10061\r\nConnection refused.");
   const TStalledListener stalled;
-  EXPECT_EQ(GetError(stalled.Url("/")), "Socket Error # 10060\r\nConnection timed out.");
+  EXPECT_EQ(GetError(WithScheme(GetParam(), stalled.Url("/"))),
+            "Socket Error # 10060\r\nConnection timed out.");
   // A name the resolver rejects by its syntax, so that no name server is ever asked.
-  EXPECT_EQ(GetError("http://no such host/"), "Socket Error # 11001\r\nHost not found.");
+  EXPECT_EQ(GetError(WithScheme(GetParam(), "http://no such host/")),
+            "Socket Error # 11001\r\nHost not found.");
 }
 
-TEST_F(HttpClient, SendsStoredCookiesBackUnderTheCookieRules) {
+TEST_P(HttpClient, SendsStoredCookiesBackUnderTheCookieRules) {
   const std::string expired = "Thu, 01 Jan 1970 00:00:00 GMT";
-  TScriptedServer server({{
+  const auto server = Serve({{
       ReadRequest(),
       Send(HttpResponse(
           "HTTP/1.1 200 OK", "",
@@ -216,32 +226,35 @@ TEST_F(HttpClient, SendsStoredCookiesBackUnderTheCookieRules) {
       ReadRequest(),
       Send(OkResponse("")),
   }});
-  const std::string host = server.HostHeader();
-  http.Get(server.Url("/index"));
-  EXPECT_EQ(server.Requests()[0].Head, ExpectedHead("/index", host));
-  http.Get(server.Url("/sub/page"));
-  EXPECT_EQ(server.Requests()[1].Head,
+  const std::string host = server->HostHeader();
+  http.Get(server->Url("/index"));
+  EXPECT_EQ(server->Requests()[0].Head, ExpectedHead("/index", host));
+  http.Get(server->Url("/sub/page"));
+  EXPECT_EQ(server->Requests()[1].Head,
             ExpectedHead("/sub/page", host, "deep=1; session=abc; two=2; lasting=3"));
-  GetError(server.Url("/index"));
-  EXPECT_EQ(server.Requests()[2].Head,
+  GetError(server->Url("/index"));
+  EXPECT_EQ(server->Requests()[2].Head,
             ExpectedHead("/index", host, "session=abc; two=2; lasting=3"));
-  http.Get(server.Url("/index"));
-  EXPECT_EQ(server.Requests()[3].Head, ExpectedHead("/index", host, "two=2"));
+  http.Get(server->Url("/index"));
+  EXPECT_EQ(server->Requests()[3].Head, ExpectedHead("/index", host, "two=2"));
 }
 
-TEST_F(HttpClient, SkipsContinueAndUndoesChunking) {
-  TScriptedServer server({{
+TEST_P(HttpClient, SkipsContinueAndUndoesChunking) {
+  const auto server = Serve({{
       ReadRequest(),
       Send("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
            ChunkedBody({"Hello, ", "world"})),
       ReadRequest(),
       Send(HttpResponse("HTTP/1.1 204 No Content", "")),
   }});
-  EXPECT_EQ(http.Get(server.Url("/")), "Hello, world");
+  EXPECT_EQ(http.Get(server->Url("/")), "Hello, world");
   EXPECT_EQ(http.ResponseText(), "HTTP/1.1 200 OK");
-  EXPECT_EQ(http.Get(server.Url("/")), "");
+  EXPECT_EQ(http.Get(server->Url("/")), "");
   EXPECT_EQ(http.ResponseText(), "HTTP/1.1 204 No Content");
-  EXPECT_EQ(server.ConnectionCount(), 1);
+  EXPECT_EQ(server->ConnectionCount(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, HttpClient, testing::Values(TScheme::Http, TScheme::Https),
+                         SchemeName);
 
 }  // namespace

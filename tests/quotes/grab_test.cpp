@@ -12,6 +12,7 @@
 #include "quotes/win1251.h"
 #include "tests/support/http_response.h"
 #include "tests/support/loopback_ports.h"
+#include "tests/support/scheme_servers.h"
 #include "tests/support/scripted_server.h"
 
 namespace quotes {
@@ -121,6 +122,28 @@ TEST_F(GrabTest, FailedRequestChangesNothing) {
     EXPECT_EQ(pageText, PreviousPage);
     EXPECT_EQ(view.Text(), PreviousView);
   }
+}
+
+TEST_F(GrabTest, ATlsFailureShowsNoPageAndChangesNothing) {
+  using namespace std::chrono_literals;
+  http.AddTrustedCa(TestCa().CertificatePem());
+  const std::string page = TwoQuotePage();
+  const TTestCa stranger("Unknown test CA");
+  std::vector<TTlsIdentity> refused;
+  refused.push_back(stranger.Issue({"127.0.0.1"}));
+  refused.push_back(TestCa().Issue({"quotes.example"}));
+  refused.push_back(TestCa().Issue({"127.0.0.1"}, -48h, -24h));
+  for (TTlsIdentity& identity : refused) {
+    TScriptedServer server(std::move(identity), {{ServeForever(OkResponse(page))}});
+    EXPECT_THROW(GrabFrom(server.Url("/index")), net::ETlsError);
+    EXPECT_EQ(pageText, PreviousPage);
+    EXPECT_EQ(view.Text(), PreviousView);
+  }
+  // The same page from a server the client trusts is shown.
+  TScriptedServer trusted(TestCa().Issue({"127.0.0.1"}), {{ServeForever(OkResponse(page))}});
+  GrabFrom(trusted.Url("/index"));
+  EXPECT_EQ(pageText, page);
+  EXPECT_EQ(view.Text(), ExtractedView(page));
 }
 
 TEST(GrabCapacity, APageWhoseBlocksPassTheViewCapacityEndsWithTheInsertionError) {

@@ -30,6 +30,9 @@ TStep Sleep(std::chrono::milliseconds duration) {
 TStep Close() {
   return {TStep::TKind::Close, {}, {}};
 }
+TStep CloseNotify() {
+  return {TStep::TKind::CloseNotify, {}, {}};
+}
 TStep Reset() {
   return {TStep::TKind::Reset, {}, {}};
 }
@@ -47,7 +50,11 @@ TStep Drip(std::string bytes, std::chrono::milliseconds interval) {
 }
 
 TScriptedServer::TScriptedServer(std::vector<TScript> scripts, std::uint16_t port)
-    : scripts_(std::move(scripts)), listener_(BindLoopback(16, port)) {
+    : TScriptedServer(std::move(scripts), port, std::nullopt) {}
+
+TScriptedServer::TScriptedServer(std::vector<TScript> scripts, std::uint16_t port,
+                                 std::optional<TTlsIdentity> tls)
+    : scripts_(std::move(scripts)), tls_(std::move(tls)), listener_(BindLoopback(16, port)) {
   if (scripts_.empty()) {
     std::fputs("TScriptedServer needs at least one script\n", stderr);
     std::abort();
@@ -62,6 +69,10 @@ TScriptedServer::TScriptedServer(std::vector<TScript> scripts, std::uint16_t por
   stopWrite_.Reset(pipeEnds[1]);
   thread_ = std::thread([this] { Serve(); });
 }
+
+TScriptedServer::TScriptedServer(TTlsIdentity identity, std::vector<TScript> scripts,
+                                 std::uint16_t port)
+    : TScriptedServer(std::move(scripts), port, std::move(identity)) {}
 
 TScriptedServer::~TScriptedServer() {
   Stop();
@@ -83,7 +94,7 @@ std::string TScriptedServer::HostHeader() const {
 }
 
 std::string TScriptedServer::Url(std::string_view target) const {
-  return "http://" + HostHeader() + std::string(target);
+  return (tls_ ? "https://" : "http://") + HostHeader() + std::string(target);
 }
 
 int TScriptedServer::ConnectionCount() const {
@@ -94,6 +105,11 @@ int TScriptedServer::ConnectionCount() const {
 std::vector<TRecordedRequest> TScriptedServer::Requests() const {
   const std::lock_guard lock(mutex_);
   return requests_;
+}
+
+std::vector<TRecordedHandshake> TScriptedServer::Handshakes() const {
+  const std::lock_guard lock(mutex_);
+  return handshakes_;
 }
 
 bool TScriptedServer::WaitForFinishedScripts(int count, std::chrono::milliseconds timeout) const {
@@ -133,7 +149,15 @@ void TScriptedServer::Serve() {
       const std::lock_guard lock(mutex_);
       ++connectionCount_;
     }
-    RunScript(connection, std::move(socket));
+    TServerStream stream(std::move(socket), tls_ ? tls_->Context() : nullptr,
+                         [this](int fd, short events) { return WaitFor(fd, events, NoLimit); });
+    if (stream.Handshake()) {
+      if (stream.IsTls()) {
+        const std::lock_guard lock(mutex_);
+        handshakes_.push_back({connection, stream.ServerName(), stream.Resumed()});
+      }
+      RunScript(connection, stream);
+    }
     {
       const std::lock_guard lock(mutex_);
       ++finishedScripts_;
@@ -142,18 +166,18 @@ void TScriptedServer::Serve() {
   }
 }
 
-void TScriptedServer::RunScript(int connection, net::TUniqueFd socket) {
+void TScriptedServer::RunScript(int connection, TServerStream& stream) {
   const TScript& script = scripts_[std::min<std::size_t>(connection, scripts_.size() - 1)];
   std::string pending;  // bytes read past the last request head
   for (const TStep& step : script) {
     switch (step.Kind) {
       case TStep::TKind::ReadRequest:
-        if (!ReadRequestHead(connection, socket, pending)) {
+        if (!ReadRequestHead(connection, stream, pending)) {
           return;
         }
         break;
       case TStep::TKind::Send:
-        if (!SendAll(socket, step.Bytes)) {
+        if (!stream.Send(step.Bytes)) {
           return;
         }
         break;
@@ -163,26 +187,29 @@ void TScriptedServer::RunScript(int connection, net::TUniqueFd socket) {
         }
         break;
       case TStep::TKind::Close:
+        stream.DiscardInput();
         return;
-      case TStep::TKind::Reset: {
-        const linger abortive{1, 0};
-        ::setsockopt(socket.Get(), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+      case TStep::TKind::CloseNotify:
+        stream.CloseNotify();
+        stream.DiscardInput();
         return;
-      }
+      case TStep::TKind::Reset:
+        stream.ArmReset();
+        return;
       case TStep::TKind::KeepOpen:
-        keptOpen_.push_back(std::move(socket));
+        keptOpen_.push_back(stream.Release());
         return;
       case TStep::TKind::ServeForever:
-        while (ReadRequestHead(connection, socket, pending) && SendAll(socket, step.Bytes)) {
+        while (ReadRequestHead(connection, stream, pending) && stream.Send(step.Bytes)) {
         }
         return;
       case TStep::TKind::SendForever:
-        while (SendAll(socket, step.Bytes)) {
+        while (stream.Send(step.Bytes)) {
         }
         return;
       case TStep::TKind::Drip:
         for (const char byte : step.Bytes) {
-          if (!SleepUnlessStopped(step.Duration) || !SendAll(socket, std::string_view(&byte, 1))) {
+          if (!SleepUnlessStopped(step.Duration) || !stream.Send(std::string_view(&byte, 1))) {
             return;
           }
         }
@@ -191,8 +218,7 @@ void TScriptedServer::RunScript(int connection, net::TUniqueFd socket) {
   }
 }
 
-bool TScriptedServer::ReadRequestHead(int connection, const net::TUniqueFd& socket,
-                                      std::string& pending) {
+bool TScriptedServer::ReadRequestHead(int connection, TServerStream& stream, std::string& pending) {
   for (;;) {
     const std::size_t end = pending.find(HeadEnd);
     if (end != std::string::npos) {
@@ -202,34 +228,13 @@ bool TScriptedServer::ReadRequestHead(int connection, const net::TUniqueFd& sock
       requests_.push_back({connection, std::move(head)});
       return true;
     }
-    if (!WaitFor(socket.Get(), POLLIN, NoLimit)) {
-      return false;
-    }
     char chunk[4096];
-    const ssize_t received = ::recv(socket.Get(), chunk, sizeof chunk, 0);
+    const long received = stream.Receive(chunk, sizeof chunk);
     if (received <= 0) {
       return false;
     }
     pending.append(chunk, static_cast<std::size_t>(received));
   }
-}
-
-bool TScriptedServer::SendAll(const net::TUniqueFd& socket, std::string_view bytes) {
-  while (!bytes.empty()) {
-    if (!WaitFor(socket.Get(), POLLOUT, NoLimit)) {
-      return false;
-    }
-    const ssize_t sent =
-        ::send(socket.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (sent < 0) {
-      if (errno == EINTR || errno == EAGAIN) {
-        continue;
-      }
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
-  }
-  return true;
 }
 
 }  // namespace testsupport

@@ -1,15 +1,20 @@
 // A scripted HTTP server on loopback, for tests of anything that loads pages.
 //
 // The server binds 127.0.0.1 on a port the system picks and serves on a thread of its own until
-// it is destroyed (or Stop() is called). It knows nothing of HTTP: each accepted connection
-// follows a script, a list of steps run in order:
+// it is destroyed (or Stop() is called). Made with a TLS identity, it speaks HTTPS: each
+// connection begins with the TLS handshake (one that fails ends the script) and every step's
+// bytes go through TLS. It knows nothing of HTTP: each accepted connection follows a script, a
+// list of steps run in order:
 //
 //   ReadRequest()   wait for a request head (everything up to and including the first empty line,
 //                   CR LF CR LF) and record its exact bytes; a client that closes first ends the
 //                   script.
 //   Send(bytes)     send the bytes as they are: a whole response, a piece of one, or garbage.
 //   Sleep(d)        wait d before the next step (Stop() cuts it short).
-//   Close()         close the connection gracefully (FIN); the script ends.
+//   Close()         close the connection gracefully (FIN, whatever the client sent unread), over
+//                   TLS without close_notify; the script ends.
+//   CloseNotify()   over TLS, send close_notify and close; over plain TCP, Close(). The script
+//                   ends.
 //   Reset()         close with SO_LINGER 0, so the client sees a reset (RST); the script ends.
 //   KeepOpen()      leave the connection open, unanswered, until the server stops, and go on to
 //                   the next connection; the script ends.
@@ -36,21 +41,24 @@
 //   client.Get(server.Url("/index"));
 //   EXPECT_EQ(server.Requests()[0].Head, "GET /index HTTP/1.1\r\n...");
 //
-// The server records every request head it read (with the connection it came on) and the number
-// of connections accepted. WaitForFinishedScripts() lets a test wait until the server has, say,
-// closed a connection before the client goes on.
+// The server records every request head it read (with the connection it came on), the number
+// of connections accepted and, over TLS, every completed handshake. WaitForFinishedScripts() lets a
+// test wait until the server has, say, closed a connection before the client goes on.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "tests/support/loopback_socket.h"
+#include "tests/support/server_stream.h"
+#include "tests/support/test_certificates.h"
 
 namespace testsupport {
 
@@ -60,6 +68,7 @@ struct TStep {
     Send,
     Sleep,
     Close,
+    CloseNotify,
     Reset,
     KeepOpen,
     ServeForever,
@@ -75,6 +84,7 @@ TStep ReadRequest();
 TStep Send(std::string bytes);
 TStep Sleep(std::chrono::milliseconds duration);
 TStep Close();
+TStep CloseNotify();
 TStep Reset();
 TStep KeepOpen();
 TStep ServeForever(std::string response);
@@ -88,10 +98,18 @@ struct TRecordedRequest {
   std::string Head;  // the exact bytes, up to and including CR LF CR LF
 };
 
+struct TRecordedHandshake {
+  int Connection;
+  std::string ServerName;  // what the client sent as SNI, empty for none
+  bool Resumed;            // the client resumed an earlier session
+};
+
 class TScriptedServer {
  public:
   // Starts serving at once on `port` (0: one the system picks); `scripts` must not be empty.
   explicit TScriptedServer(std::vector<TScript> scripts, std::uint16_t port = 0);
+  // The same over TLS, presenting `identity`.
+  TScriptedServer(TTlsIdentity identity, std::vector<TScript> scripts, std::uint16_t port = 0);
   // Stops the server: every wait ends, every connection is closed, the thread is joined.
   ~TScriptedServer();
   TScriptedServer(const TScriptedServer&) = delete;
@@ -100,11 +118,12 @@ class TScriptedServer {
   std::uint16_t Port() const { return port_; }
   // "127.0.0.1:<port>", the Host header a client sends to this server.
   std::string HostHeader() const;
-  // "http://127.0.0.1:<port>" followed by `target` (which starts with "/").
+  // "http://127.0.0.1:<port>" (https:// over TLS) followed by `target` (which starts with "/").
   std::string Url(std::string_view target) const;
 
   int ConnectionCount() const;
   std::vector<TRecordedRequest> Requests() const;
+  std::vector<TRecordedHandshake> Handshakes() const;
   // Waits until `count` connections have finished their scripts (or ended them by KeepOpen);
   // false when `timeout` passes first.
   bool WaitForFinishedScripts(int count,
@@ -114,10 +133,11 @@ class TScriptedServer {
   void Stop();
 
  private:
+  TScriptedServer(std::vector<TScript> scripts, std::uint16_t port,
+                  std::optional<TTlsIdentity> tls);
   void Serve();
-  void RunScript(int connection, net::TUniqueFd socket);
-  bool ReadRequestHead(int connection, const net::TUniqueFd& socket, std::string& pending);
-  bool SendAll(const net::TUniqueFd& socket, std::string_view bytes);
+  void RunScript(int connection, TServerStream& stream);
+  bool ReadRequestHead(int connection, TServerStream& stream, std::string& pending);
   // Waits until `fd` is ready for `events` or the server stops; false when it stops or the wait
   // times out (a negative timeout never does).
   bool WaitFor(int fd, short events, std::chrono::milliseconds timeout) const;
@@ -125,6 +145,7 @@ class TScriptedServer {
   bool SleepUnlessStopped(std::chrono::milliseconds duration) const;
 
   std::vector<TScript> scripts_;
+  std::optional<TTlsIdentity> tls_;
   net::TUniqueFd listener_;
   net::TUniqueFd stopRead_;
   net::TUniqueFd stopWrite_;
@@ -136,6 +157,7 @@ class TScriptedServer {
   int connectionCount_ = 0;
   int finishedScripts_ = 0;
   std::vector<TRecordedRequest> requests_;
+  std::vector<TRecordedHandshake> handshakes_;
 
   std::thread thread_;
 };
