@@ -1,6 +1,24 @@
-# Checking the quote site's host before anything is built: a value the program could not use
-# (a scheme, a path, a bad port...) stops configuring with a one-line reason instead of giving a
-# program that fails at run time.
+# Checking the quote site's scheme and host before anything is built: a value the program could
+# not use (an unknown scheme, a host with a path, a bad port...) stops configuring with a one-line
+# reason instead of giving a program that fails at run time.
+
+# quotvane_parse_site_scheme(<value> <port-var> <error-var>)
+# "http" or "https", exactly. On success <port-var> holds the scheme's own port (80 or 443) and
+# <error-var> is empty; otherwise <error-var> holds the reason, phrased to follow
+# "QUOTVANE_SITE_SCHEME ".
+function(quotvane_parse_site_scheme value port_var error_var)
+  set(port "")
+  set(error "")
+  if(value STREQUAL "http")
+    set(port 80)
+  elseif(value STREQUAL "https")
+    set(port 443)
+  else()
+    set(error "\"${value}\" is neither http nor https")
+  endif()
+  set(${port_var} "${port}" PARENT_SCOPE)
+  set(${error_var} "${error}" PARENT_SCOPE)
+endfunction()
 
 # quotvane_parse_port(<text> <port-var> <error-var>)
 # A decimal port from 1 to 65535, without sign or leading zero. On success <port-var> holds it and
@@ -112,16 +130,21 @@ function(_quotvane_check_host_name name error_var)
 endfunction()
 
 # quotvane_check_site()
-# Checks QUOTVANE_DEMO_PORT and QUOTVANE_SITE_HOST and stops configuring at the first bad one.
-# Sets QUOTVANE_SITE_NAME and QUOTVANE_SITE_PORT (the host split up, 80 when no port is written)
-# and QUOTVANE_SITE_IS_DEMO (ON when the host is the bundled sample site: loopback at its port).
+# Checks QUOTVANE_SITE_SCHEME, QUOTVANE_DEMO_PORT and QUOTVANE_SITE_HOST and stops configuring at
+# the first bad one. Sets QUOTVANE_SITE_NAME and QUOTVANE_SITE_PORT (the host split up, the
+# scheme's own port when none is written), QUOTVANE_SITE_BASE_ADDRESS (scheme, "://" and host) and
+# QUOTVANE_SITE_IS_DEMO (ON when the host is the bundled sample site: loopback at its port).
 # The reasons are indented, which tells cmake not to wrap them: each stays on one line.
 function(quotvane_check_site)
+  quotvane_parse_site_scheme("${QUOTVANE_SITE_SCHEME}" scheme_port error)
+  if(error)
+    message(FATAL_ERROR " QUOTVANE_SITE_SCHEME ${error}")
+  endif()
   quotvane_parse_port("${QUOTVANE_DEMO_PORT}" demo_port error)
   if(error)
     message(FATAL_ERROR " QUOTVANE_DEMO_PORT: ${error}")
   endif()
-  quotvane_parse_site_host("${QUOTVANE_SITE_HOST}" 80 name port error)
+  quotvane_parse_site_host("${QUOTVANE_SITE_HOST}" ${scheme_port} name port error)
   if(error)
     message(FATAL_ERROR " QUOTVANE_SITE_HOST ${error}")
   endif()
@@ -133,5 +156,6 @@ function(quotvane_check_site)
   endif()
   set(QUOTVANE_SITE_NAME "${name}" PARENT_SCOPE)
   set(QUOTVANE_SITE_PORT "${port}" PARENT_SCOPE)
+  set(QUOTVANE_SITE_BASE_ADDRESS "${QUOTVANE_SITE_SCHEME}://${QUOTVANE_SITE_HOST}" PARENT_SCOPE)
   set(QUOTVANE_SITE_IS_DEMO ${is_demo} PARENT_SCOPE)
 endfunction()

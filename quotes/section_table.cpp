@@ -4,11 +4,7 @@
 
 namespace quotes {
 
-namespace {
-constexpr std::string_view BaseAddress = "http://" QUOTVANE_SITE_HOST;
-}
-
-const std::string_view SiteBaseAddress = BaseAddress;
+const std::string_view SiteBaseAddress = QUOTVANE_SITE_BASE_ADDRESS;
 
 // clang-format off
 const std::array<TQuoteSection, QuoteSectionCount> SectionTable = {{

@@ -11,7 +11,8 @@
 
 namespace quotes {
 
-// "http://" and the quote site's host (a build constant), with no "/" at the end.
+// The quote site's scheme ("http" or "https", a build constant), "://" and its host (another),
+// with no "/" at the end.
 extern const std::string_view SiteBaseAddress;
 // The start-up load's path: the latest quotes without a page number.
 inline constexpr std::string_view StartupPath = "/index";

@@ -1,6 +1,6 @@
 # Run as: cmake -DSOURCE_DIR=<repo> -P site_host_test.cmake
-# Feeds the site-host check the values users give, good and bad, and then configures the real
-# project once with a bad value to see that configuring stops with the reason on one line.
+# Feeds the site scheme and host checks the values users give, good and bad, and then configures
+# the real project with bad values to see that configuring stops with the reason on one line.
 cmake_minimum_required(VERSION 3.25)
 include(${SOURCE_DIR}/cmake/SiteHost.cmake)
 
@@ -91,7 +91,42 @@ if(NOT port EQUAL 443)
   fail("the default port was not taken: ${port}")
 endif()
 
-# The sample site is recognised only at its own port on loopback.
+# The scheme: exactly http or https, each with its own port.
+foreach(case "http|80" "https|443")
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 value)
+  list(GET fields 1 want_port)
+  quotvane_parse_site_scheme("${value}" port error)
+  if(error OR NOT port STREQUAL want_port)
+    fail("scheme \"${value}\": got port \"${port}\", error \"${error}\"")
+  endif()
+endforeach()
+foreach(value "" "HTTPS" "Http" "ftp" "https://" " https" "http s")
+  quotvane_parse_site_scheme("${value}" port error)
+  if(NOT error STREQUAL "\"${value}\" is neither http nor https")
+    fail("scheme \"${value}\": got \"${error}\"")
+  endif()
+endforeach()
+
+# The whole check: the scheme gives the default port and the base address begins with it.
+set(QUOTVANE_DEMO_PORT 48081)
+foreach(case "https|quotes.example|443|https://quotes.example"
+             "https|quotes.example:8443|8443|https://quotes.example:8443"
+             "http|quotes.example|80|http://quotes.example"
+             "https|127.0.0.1:48081|48081|https://127.0.0.1:48081")
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 QUOTVANE_SITE_SCHEME)
+  list(GET fields 1 QUOTVANE_SITE_HOST)
+  list(GET fields 2 want_port)
+  list(GET fields 3 want_base)
+  quotvane_check_site()
+  if(NOT QUOTVANE_SITE_PORT STREQUAL want_port OR NOT QUOTVANE_SITE_BASE_ADDRESS STREQUAL want_base)
+    fail("${case}: port ${QUOTVANE_SITE_PORT}, base address ${QUOTVANE_SITE_BASE_ADDRESS}")
+  endif()
+endforeach()
+
+# The sample site is recognised only at its own port on loopback, whatever the scheme.
+set(QUOTVANE_SITE_SCHEME http)
 foreach(case "127.0.0.1:48081|48081|ON" "localhost:48081|48081|ON" "127.0.0.1:48081|5000|OFF"
              "127.0.0.1|48081|OFF" "quotes.example:48081|48081|OFF")
   string(REPLACE "|" ";" fields "${case}")
@@ -108,7 +143,8 @@ endforeach()
 set(tree ${CMAKE_CURRENT_BINARY_DIR}/site_host_configure)
 string(REPEAT "a" 60 long)
 foreach(case "QUOTVANE_SITE_HOST=http://${long}.example|QUOTVANE_SITE_HOST \"http://${long}.example\" has a scheme"
-             "QUOTVANE_DEMO_PORT=70000|QUOTVANE_DEMO_PORT: the port 70000 is outside 1-65535")
+             "QUOTVANE_DEMO_PORT=70000|QUOTVANE_DEMO_PORT: the port 70000 is outside 1-65535"
+             "QUOTVANE_SITE_SCHEME=ftp|QUOTVANE_SITE_SCHEME \"ftp\" is neither http nor https")
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 definition)
   list(GET fields 1 reason)
@@ -124,6 +160,6 @@ endforeach()
 file(REMOVE_RECURSE ${tree})
 
 if(failures)
-  message(FATAL_ERROR "${failures} site-host case(s) failed")
+  message(FATAL_ERROR "${failures} site scheme or host case(s) failed")
 endif()
-message(STATUS "every site-host case passed")
+message(STATUS "every site scheme and host case passed")

@@ -1,6 +1,6 @@
 // The quote site this build talks to, as it was configured: the prefix of every address, and the
-// host and "Host" line its requests go out with. A CI tree built for a host name without a port
-// runs these too, so both forms are checked.
+// host and "Host" line its requests go out with. CI also builds these for a host name without a
+// port and for https, so every form is checked.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,17 +11,21 @@
 
 namespace {
 
-TEST(SiteAddress, BaseAddressIsHttpAndTheConfiguredHost) {
-  EXPECT_EQ(quotes::SiteBaseAddress, "http://" QUOTVANE_SITE_HOST);
+const std::string Scheme = QUOTVANE_SITE_SCHEME;
+
+TEST(SiteAddress, BaseAddressIsTheConfiguredSchemeAndHost) {
+  EXPECT_EQ(quotes::SiteBaseAddress, QUOTVANE_SITE_SCHEME "://" QUOTVANE_SITE_HOST);
   EXPECT_NE(quotes::SiteBaseAddress.back(), '/');
 }
 
-TEST(SiteAddress, RequestsGoToTheConfiguredHostWithPortOnlyWhenNot80) {
+TEST(SiteAddress, RequestsGoToTheConfiguredHostWithPortOnlyWhenNotTheSchemes) {
   const std::string name = QUOTVANE_SITE_NAME;
   const int port = QUOTVANE_SITE_PORT;
-  const std::string hostLine = port == 80 ? name : name + ":" + std::to_string(port);
+  const int schemePort = Scheme == "https" ? 443 : 80;
+  const std::string hostLine = port == schemePort ? name : name + ":" + std::to_string(port);
 
   const net::TUrl url = net::ParseUrl(quotes::StartupAddress());
+  EXPECT_EQ(url.Secure, Scheme == "https");
   EXPECT_EQ(url.Host, name);
   EXPECT_EQ(url.Port, port);
   EXPECT_EQ(url.Target, "/index");
