@@ -11,9 +11,10 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Quotvane shows quotations from a Russian-language website of user-submitted
 quotes in a small Qt window. Links pick one of seven sections: the latest,
 random and best quotes, quotes by rating, and the abyss of newly added quotes
-with its top and its best. Each section is loaded with one plain HTTP request.
+with its top and its best. Each section is loaded with one
+${QUOTVANE_SITE_REQUEST_KIND} request.
 
-This build reads its quotes from the host ${QUOTVANE_SITE_HOST}. The package
+This build reads its quotes from ${QUOTVANE_SITE_BASE_ADDRESS}. The package
 also holds quotvane-demo-site, a sample quote site served on loopback, so
 that a default build can be tried without a network.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

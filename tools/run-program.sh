@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and the bundled sample site, and starts the
 # program. When the build talks to the sample site (the default), the site is started first on
-# its loopback port. With no display, the program runs under Xvfb: the script saves a screenshot
-# of the main window after start-up and ends.
+# its loopback port; a build for https (-DQUOTVANE_SITE_SCHEME=https) reaches it through the test
+# TLS front, whose CA the program then trusts through SSL_CERT_FILE. With no display, the program
+# runs under Xvfb: the script saves a screenshot of the main window after start-up and ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target quotvane quotvane_demo_site
+cache() { grep "^$1:" build/CMakeCache.txt | cut -d= -f2-; }
 
-site_pid=""
-if grep -qx 'QUOTVANE_SITE_IS_DEMO:INTERNAL=ON' build/CMakeCache.txt; then
-  build/demo/quotvane-demo-site &
-  site_pid=$!
-  trap 'kill "$site_pid" 2>/dev/null; wait "$site_pid" 2>/dev/null || true' EXIT
-  sleep 0.5
+targets=(quotvane quotvane_demo_site)
+demo=$(cache QUOTVANE_SITE_IS_DEMO)
+if [ "$demo" = ON ] && [ "$(cache QUOTVANE_SITE_SCHEME)" = https ]; then
+  targets+=(tls_front)
+  export QUOTVANE_TLS_FRONT=build/tests/e2e/tls_front
+fi
+cmake --build build -j"$(nproc)" --target "${targets[@]}"
+
+if [ "$demo" = ON ]; then
+  source tests/e2e/start_site.sh
+  trap stop_site EXIT
+  start_site build/demo/quotvane-demo-site "$(cache QUOTVANE_DEMO_PORT)"
 fi
 
 if [ -n "${DISPLAY:-}" ]; then

@@ -1,6 +1,6 @@
 // A site whose every page never ends: `endless_page_site --port N` answers each request on
-// 127.0.0.1:N with "200 OK", no length, and a body that goes on until the client hangs up, until
-// SIGINT or SIGTERM.
+// 127.0.0.1:N (N = 0: a free port) with "200 OK", no length, and a body that goes on until the
+// client hangs up, until SIGINT or SIGTERM. Its first line of output names the address it took.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   TScriptedServer server(
       {{ReadRequest(), Send("HTTP/1.1 200 OK\r\n\r\n"), SendForever(std::string(65536, 'x'))}},
       port);
+  std::printf("Endless pages on http://127.0.0.1:%u/\n", unsigned{server.Port()});
+  std::fflush(stdout);
   int signal = 0;
   sigwait(&stop, &signal);
   return 0;

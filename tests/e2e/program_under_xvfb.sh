@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Runs the built program for real on a virtual X display against the bundled sample site: the
-# main window must appear showing the sample quotes, and Esc must end it with status 0.
+# Runs the built program for real on a virtual X display against the bundled sample site: start-up
+# must load both its pages ("/index", then the last page of the latest quotes), the main window
+# must appear showing the sample quotes, and Esc must end it with status 0.
 # Usage: program_under_xvfb.sh <quotvane> <quotvane_demo_site> <port>
 set -euo pipefail
 program=$1 site=$2 port=$3
 work=$(mktemp -d)
-trap 'kill "${site_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
 source "$(dirname "$0")/start_site.sh"
-start_site "$site" "$port"
+trap 'stop_site; rm -rf "$work"' EXIT
+
+start_site "$site" "$port" --log "$work/requests"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
@@ -28,6 +29,9 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 ' _ "$program" "$work"
 
 status=$(cat "$work/status")
+requests=$(tr '\n' ' ' < "$work/requests" | sed 's/ $//')
+echo "start-up requests [$requests]"
+[[ "$requests" =~ ^/index\ /index/[0-9]+$ ]] || { echo "start-up did not load both pages"; exit 1; }
 quotes=$(grep -c "утверждена" "$work/view.txt" || true)
 separators=$(grep -c '^\*\{60\}$' "$work/view.txt" || true)
 echo "exit status $status, $quotes quote headers, $separators separator lines"

@@ -1,14 +1,55 @@
-# Sourced by the end-to-end scripts: starts the sample site on port $1 with any further
-# arguments, in the background as $site_pid, and waits until it accepts connections.
+# Sourced by the end-to-end scripts. start_site <site program> <port> [arguments...] starts a site
+# program (one that takes --port, such as the sample site) in the background so that the program
+# under test finds it on 127.0.0.1:<port>, and waits until it accepts connections; stop_site ends
+# what start_site started.
+#
+# When QUOTVANE_TLS_FRONT names the TLS front (the program was built for https), the site serves
+# on a free port of its own and the front ends TLS on <port> in front of it, with a certificate
+# from a CA it makes at start. SSL_CERT_FILE is then exported naming that CA, so that the program,
+# which trusts what OpenSSL's default verify paths hold, trusts the front.
+
+# Waits until something accepts connections on 127.0.0.1:$1.
+wait_for_port() {
+  for _ in $(seq 50); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 start_site() {
   local site=$1 port=$2
   shift 2
-  "$site" --port "$port" "$@" >/dev/null &
+  if [ -z "${QUOTVANE_TLS_FRONT:-}" ]; then
+    "$site" --port "$port" "$@" >/dev/null &
+    site_pid=$!
+    wait_for_port "$port" || { echo "the site did not start on port $port"; return 1; }
+    return 0
+  fi
+  site_dir=$(mktemp -d)
+  "$site" --port 0 "$@" >"$site_dir/site.out" &
   site_pid=$!
+  # The site's first line names the address it took.
+  local backend=""
   for _ in $(seq 50); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
+    backend=$(grep -o -m 1 '127\.0\.0\.1:[0-9]*' "$site_dir/site.out" | cut -d: -f2 || true)
+    [ -n "$backend" ] && break
     sleep 0.1
   done
-  echo "the sample site did not start on port $port"
-  return 1
+  [ -n "$backend" ] || { echo "the site did not say which port it took"; return 1; }
+  "$QUOTVANE_TLS_FRONT" --port "$port" --backend "$backend" --ca-out "$site_dir/ca.pem" &
+  front_pid=$!
+  wait_for_port "$port" && [ -s "$site_dir/ca.pem" ] ||
+    { echo "the TLS front did not start on port $port"; return 1; }
+  export SSL_CERT_FILE=$site_dir/ca.pem
+  echo "TLS front on port $port before the site on port $backend"
+}
+
+stop_site() {
+  local pid
+  for pid in ${front_pid:-} ${site_pid:-}; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  [ -z "${site_dir:-}" ] || rm -rf "$site_dir"
 }

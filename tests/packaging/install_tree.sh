@@ -3,10 +3,11 @@
 # exactly the expected files, all below the prefix; a desktop entry and AppStream metadata that
 # their validators pass without a word; manual pages that render without warnings and name this
 # build's site. When the build talks to the sample site, the installed program is then run under
-# Xvfb against the installed site, and its start-up loads must fill the view.
-# Usage: install_tree.sh <build dir> <app id> <site host> <sample site port or "none">
+# Xvfb against the installed site (through the TLS front for https), and its start-up loads must
+# fill the view.
+# Usage: install_tree.sh <build dir> <app id> <site base address> <sample site port or "none">
 set -euo pipefail
-build=$1 id=$2 host=$3 port=$4
+build=$1 id=$2 site=$3 port=$4
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,8 +31,8 @@ for page in "$share"/man/man1/*.1.gz; do
     man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) || fail=1
   [ -z "$report" ] || { echo "$(basename "$page"): $report"; fail=1; }
 done
-zcat "$share/man/man1/quotvane.1.gz" | grep -qF "http://$host" ||
-  { echo "quotvane.1 does not name the site http://$host"; fail=1; }
+zcat "$share/man/man1/quotvane.1.gz" | grep -qF "$site" ||
+  { echo "quotvane.1 does not name the site $site"; fail=1; }
 [ "$fail" = 0 ] || exit 1
 echo "desktop entry, metainfo and manual pages pass their checks"
 

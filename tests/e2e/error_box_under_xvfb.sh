@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Runs the real program on a virtual X display against a site whose pages never end: start-up
-# must end in an error box rather than a frozen program, and after OK the main window must be
-# usable: a link loads again (and fails again, with a box), and Esc ends the program with status 0.
-# Usage: endless_page_under_xvfb.sh <quotvane> <endless_page_site> <port>
+# Runs the real program on a virtual X display against a site every load from which fails: start-up
+# must end in an error box with <message> rather than a frozen program, and after OK the main
+# window must be usable: a link loads again (and fails again, with the same box), and Esc ends the
+# program with status 0. With "untrusted" last, the program is not told to trust the TLS front's
+# CA, as for a site whose certificate the system does not trust.
+# Usage: error_box_under_xvfb.sh <quotvane> <site program> <port> <message> [untrusted]
 set -euo pipefail
-program=$1 site=$2 port=$3
+program=$1 site=$2 port=$3 message=$4 trust=${5:-}
 work=$(mktemp -d)
-trap 'kill "${site_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
 source "$(dirname "$0")/start_site.sh"
+trap 'stop_site; rm -rf "$work"' EXIT
+
 start_site "$site" "$port"
+[ "$trust" != untrusted ] || unset SSL_CERT_FILE
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
@@ -47,7 +50,7 @@ status=$(cat "$work/status")
 fail=0
 for box in startup link; do
   echo "$box: $(tr '\r\n' '  ' < "$work/$box.box")"
-  tr -d '\r' < "$work/$box.box" | grep -qx "Response too large\." || { echo "  no such box"; fail=1; }
+  tr -d '\r' < "$work/$box.box" | grep -qxF "$message" || { echo "  no such box"; fail=1; }
 done
 [ "$status" = 0 ] || { echo "program ended with status $status"; fail=1; }
 exit $fail
