@@ -1,11 +1,16 @@
 // 200 page loads through Grab on one kept-alive connection, against the same 200 fetches done by
-// the plainest blocking socket loop, from the same loopback server.
+// the plainest blocking socket loop, from the same loopback server; then the same over TLS,
+// against the plainest blocking OpenSSL loop.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 #include <sys/socket.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "net/http_client.h"
@@ -16,6 +21,7 @@
 #include "quotes/win1251.h"
 #include "tests/support/http_response.h"
 #include "tests/support/loopback_socket.h"
+#include "tests/support/scheme_servers.h"
 #include "tests/support/scripted_server.h"
 
 namespace {
@@ -37,13 +43,25 @@ std::string Page() {
   return page;
 }
 
-void BM_GrabKeptAlive(benchmark::State& state) {
-  testsupport::TScriptedServer server(
-      {{testsupport::ServeForever(testsupport::OkResponse(Page()))}});
-  const std::string url = server.Url("/index/1");
+std::unique_ptr<testsupport::TScriptedServer> PageServer(testsupport::TScheme scheme) {
+  return testsupport::ServeScripts(scheme,
+                                   {{testsupport::ServeForever(testsupport::OkResponse(Page()))}});
+}
+
+// A client that trusts the servers of this benchmark, as it would a site's certificate.
+void Trust(net::THttpClient& http, testsupport::TScheme scheme) {
+  if (scheme == testsupport::TScheme::Https) {
+    http.AddTrustedCa(testsupport::TestCa().CertificatePem());
+  }
+}
+
+void GrabKeptAlive(benchmark::State& state, testsupport::TScheme scheme) {
+  const auto server = PageServer(scheme);
+  const std::string url = server->Url("/index/1");
   const quotes::TExtractionParams params =
       quotes::TExtractionParams::Of(quotes::SectionTable[quotes::qsLatest]);
   net::THttpClient http;
+  Trust(http, scheme);
   quotes::TStringQuoteView view;
   std::string pageText;
   for (auto _ : state) {
@@ -55,32 +73,36 @@ void BM_GrabKeptAlive(benchmark::State& state) {
   if (pageText.size() != PageSize) {
     state.SkipWithError("the page did not arrive whole");
   }
-  state.counters["connections"] = server.ConnectionCount();
+  state.counters["connections"] = server->ConnectionCount();
   state.SetBytesProcessed(state.iterations() * FetchesPerIteration * PageSize);
 }
-BENCHMARK(BM_GrabKeptAlive)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GrabKeptAlive, Http, testsupport::TScheme::Http)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GrabKeptAlive, Https, testsupport::TScheme::Https)->Unit(benchmark::kMillisecond);
 
 // The client's share of a Grab: the same fetches without extraction and clean-up.
-void BM_GetKeptAlive(benchmark::State& state) {
-  testsupport::TScriptedServer server(
-      {{testsupport::ServeForever(testsupport::OkResponse(Page()))}});
-  const std::string url = server.Url("/index/1");
+void GetKeptAlive(benchmark::State& state, testsupport::TScheme scheme) {
+  const auto server = PageServer(scheme);
+  const std::string url = server->Url("/index/1");
   net::THttpClient http;
+  Trust(http, scheme);
   for (auto _ : state) {
     for (int i = 0; i < FetchesPerIteration; ++i) {
       benchmark::DoNotOptimize(http.Get(url).size());
     }
   }
-  state.counters["connections"] = server.ConnectionCount();
+  state.counters["connections"] = server->ConnectionCount();
   state.SetBytesProcessed(state.iterations() * FetchesPerIteration * PageSize);
 }
-BENCHMARK(BM_GetKeptAlive)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GetKeptAlive, Http, testsupport::TScheme::Http)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GetKeptAlive, Https, testsupport::TScheme::Https)->Unit(benchmark::kMillisecond);
 
-// Reads until `out` holds `count` bytes past `from`; false when the server closed first.
-bool ReadAtLeast(int fd, std::string& out, std::size_t count) {
+// Reads until `out` holds `count` bytes, `read` taking what comes (as recv does); false when the
+// server closed first.
+template <typename TRead>
+bool ReadAtLeast(TRead read, std::string& out, std::size_t count) {
   char chunk[65536];
   while (out.size() < count) {
-    const ssize_t received = ::recv(fd, chunk, sizeof chunk, 0);
+    const long received = read(chunk, sizeof chunk);
     if (received <= 0) {
       return false;
     }
@@ -89,38 +111,29 @@ bool ReadAtLeast(int fd, std::string& out, std::size_t count) {
   return true;
 }
 
-void BM_RawSocketLoop(benchmark::State& state) {
-  testsupport::TScriptedServer server(
-      {{testsupport::ServeForever(testsupport::OkResponse(Page()))}});
-  net::TUniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(server.Port());
-  if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    state.SkipWithError("connect failed");
-    return;
-  }
+// The plainest loop of 200 fetches over a connection that `send` and `read` reach.
+template <typename TSend, typename TRead>
+void FetchLoop(benchmark::State& state, const testsupport::TScriptedServer& server, TSend send,
+               TRead read) {
   const std::string request = "GET /index/1 HTTP/1.1\r\nHost: " + server.HostHeader() + "\r\n\r\n";
   std::string response;
   for (auto _ : state) {
     for (int i = 0; i < FetchesPerIteration; ++i) {
-      if (::send(socket.Get(), request.data(), request.size(), MSG_NOSIGNAL) !=
-          static_cast<ssize_t>(request.size())) {
+      if (!send(request)) {
         state.SkipWithError("send failed");
         return;
       }
       response.clear();
       std::size_t headEnd;
       while ((headEnd = response.find("\r\n\r\n")) == std::string::npos) {
-        if (!ReadAtLeast(socket.Get(), response, response.size() + 1)) {
+        if (!ReadAtLeast(read, response, response.size() + 1)) {
           state.SkipWithError("closed in the head");
           return;
         }
       }
       const std::size_t lengthAt = response.find("Content-Length: ");
       const std::size_t length = std::strtoul(response.c_str() + lengthAt + 16, nullptr, 10);
-      if (!ReadAtLeast(socket.Get(), response, headEnd + 4 + length)) {
+      if (!ReadAtLeast(read, response, headEnd + 4 + length)) {
         state.SkipWithError("closed in the body");
         return;
       }
@@ -130,7 +143,75 @@ void BM_RawSocketLoop(benchmark::State& state) {
   state.counters["connections"] = server.ConnectionCount();
   state.SetBytesProcessed(state.iterations() * FetchesPerIteration * PageSize);
 }
+
+// A blocking connection to the server's port, or an empty descriptor.
+net::TUniqueFd ConnectTo(const testsupport::TScriptedServer& server) {
+  net::TUniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(server.Port());
+  if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    socket.Reset();
+  }
+  return socket;
+}
+
+void BM_RawSocketLoop(benchmark::State& state) {
+  const auto server = PageServer(testsupport::TScheme::Http);
+  const net::TUniqueFd socket = ConnectTo(*server);
+  if (!socket.IsOpen()) {
+    state.SkipWithError("connect failed");
+    return;
+  }
+  const int fd = socket.Get();
+  FetchLoop(
+      state, *server,
+      [fd](const std::string& request) {
+        return ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(request.size());
+      },
+      [fd](char* buffer, std::size_t size) {
+        return static_cast<long>(::recv(fd, buffer, size, 0));
+      });
+}
 BENCHMARK(BM_RawSocketLoop)->Unit(benchmark::kMillisecond);
+
+// The same over TLS with OpenSSL's blocking calls on the socket, after a handshake that checks the
+// server's certificate as the client does.
+void BM_RawTlsLoop(benchmark::State& state) {
+  const auto server = PageServer(testsupport::TScheme::Https);
+  const net::TUniqueFd socket = ConnectTo(*server);
+  const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context(SSL_CTX_new(TLS_client_method()),
+                                                                  &SSL_CTX_free);
+  const std::string ca = testsupport::TestCa().CertificatePem();
+  const std::unique_ptr<BIO, decltype(&BIO_free)> pem(
+      BIO_new_mem_buf(ca.data(), static_cast<int>(ca.size())), &BIO_free);
+  const std::unique_ptr<X509, decltype(&X509_free)> caCertificate(
+      PEM_read_bio_X509(pem.get(), nullptr, nullptr, nullptr), &X509_free);
+  X509_STORE_add_cert(SSL_CTX_get_cert_store(context.get()), caCertificate.get());
+  SSL_CTX_set_verify(context.get(), SSL_VERIFY_PEER, nullptr);
+  const std::unique_ptr<SSL, decltype(&SSL_free)> ssl(SSL_new(context.get()), &SSL_free);
+  X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl.get()), "127.0.0.1");
+  if (!socket.IsOpen() || SSL_set_fd(ssl.get(), socket.Get()) != 1 || SSL_connect(ssl.get()) != 1) {
+    state.SkipWithError("TLS connect failed");
+    return;
+  }
+  SSL* connection = ssl.get();
+  FetchLoop(
+      state, *server,
+      [connection](const std::string& request) {
+        std::size_t written = 0;
+        return SSL_write_ex(connection, request.data(), request.size(), &written) == 1 &&
+               written == request.size();
+      },
+      [connection](char* buffer, std::size_t size) {
+        std::size_t received = 0;
+        return SSL_read_ex(connection, buffer, size, &received) == 1 ? static_cast<long>(received)
+                                                                     : -1L;
+      });
+}
+BENCHMARK(BM_RawTlsLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
