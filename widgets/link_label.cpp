@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 
+#include "widgets/application.h"
+
 namespace widgets {
 
 TLabel::TLabel(QWidget* parent) : TLabel(QString(), parent) {}
@@ -79,21 +81,21 @@ void TLabel::mouseReleaseEvent(QMouseEvent* event) {
   }
   left_pressed_ = false;
   if (rect().contains(event->position().toPoint()) && OnClick) {
-    OnClick();
+    TApplication::Dispatch(OnClick);
   }
 }
 
 void TLabel::enterEvent(QEnterEvent* event) {
   QLabel::enterEvent(event);
   if (OnMouseEnter) {
-    OnMouseEnter();
+    TApplication::Dispatch(OnMouseEnter);
   }
 }
 
 void TLabel::leaveEvent(QEvent* event) {
   QLabel::leaveEvent(event);
   if (OnMouseLeave) {
-    OnMouseLeave();
+    TApplication::Dispatch(OnMouseLeave);
   }
 }
 

@@ -30,8 +30,8 @@ class TLabel : public QLabel {
   void SetBackgroundColor(QColor colour);
   QColor BackgroundColor() const;
 
-  // A click is a left-button release over the label after a left-button press on it. Whatever
-  // these handlers throw passes on to the caller of the event.
+  // A click is a left-button release over the label after a left-button press on it. The
+  // handlers run through the application's boundary (TApplication::Dispatch).
   std::function<void()> OnClick;
   std::function<void()> OnMouseEnter;
   std::function<void()> OnMouseLeave;

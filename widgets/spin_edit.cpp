@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "quotes/parse_integer.h"
+#include "widgets/application.h"
 #include "widgets/win1251.h"
 
 namespace widgets {
@@ -70,7 +71,8 @@ class SpinTextField : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override {
     if (owner_ != nullptr && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
       event->accept();
-      owner_->Step(event->key() == Qt::Key_Up ? kIncrement : -kIncrement);
+      TApplication::Dispatch(
+          [this, up = event->key() == Qt::Key_Up] { owner_->Step(up ? kIncrement : -kIncrement); });
       return;
     }
     const bool shortcut = (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
@@ -103,15 +105,16 @@ class SpinTextField : public QLineEdit {
 
   void focusOutEvent(QFocusEvent* event) override {
     QLineEdit::focusOutEvent(event);
+    if (owner_ == nullptr) {
+      return;
+    }
     switch (event->reason()) {
       case Qt::ActiveWindowFocusReason:  // another window took over; the focus comes back here
       case Qt::PopupFocusReason:         // the context menu
       case Qt::MenuBarFocusReason:
         return;
       default:
-        if (owner_ != nullptr) {
-          owner_->ExitCheck();
-        }
+        TApplication::Dispatch([this] { owner_->ExitCheck(); });
     }
   }
 
@@ -131,12 +134,16 @@ TSpinEdit::TSpinEdit(QWidget* parent)
   setFocusProxy(editor_);
 
   // clicked() alone carries every step: auto-repeat also emits pressed() and released().
-  connect(up_button_, &QToolButton::clicked, this, [this] { Step(kIncrement); });
-  connect(down_button_, &QToolButton::clicked, this, [this] { Step(-kIncrement); });
-  connect(up_button_, &QToolButton::pressed, this, &TSpinEdit::EnterFromButton);
-  connect(down_button_, &QToolButton::pressed, this, &TSpinEdit::EnterFromButton);
+  for (QToolButton* button : {up_button_, down_button_}) {
+    const std::int32_t delta = button == up_button_ ? kIncrement : -kIncrement;
+    connect(button, &QToolButton::clicked, this,
+            [this, delta] { TApplication::Dispatch([this, delta] { Step(delta); }); });
+    connect(button, &QToolButton::pressed, this,
+            [this] { TApplication::Dispatch([this] { EnterFromButton(); }); });
+  }
   // textEdited comes for every edit by the user, also one that puts back the same text.
-  connect(editor_, &QLineEdit::textEdited, this, &TSpinEdit::FireChange);
+  connect(editor_, &QLineEdit::textEdited, this,
+          [this] { TApplication::Dispatch([this] { FireChange(); }); });
 }
 
 TSpinEdit::~TSpinEdit() {
@@ -242,7 +249,8 @@ void TSpinEdit::Step(std::int32_t delta) {
 
 void TSpinEdit::EnterFromButton() {
   if (!editor_->hasFocus()) {
-    editor_->setFocus(Qt::MouseFocusReason);
+    // The control that had the focus may run its own exit check on the way.
+    TApplication::Resume([this] { editor_->setFocus(Qt::MouseFocusReason); });
     editor_->selectAll();
   }
 }

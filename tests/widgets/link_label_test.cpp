@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "widgets/application.h"
 #include "widgets/palette.h"
 
 void PrintTo(const QString& text, std::ostream* out) {
@@ -75,7 +76,9 @@ TEST(LinkLabelClick, ReleaseWithoutAPressAndDoubleClicks) {
 TEST(LinkLabelClick, HandlerExceptionsReachTheCaller) {
   TLabel label(QStringLiteral("Бездна"));
   label.OnClick = [] { throw std::runtime_error("load failed"); };
-  EXPECT_THROW(QTest::mouseClick(&label, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)),
+  EXPECT_THROW(widgets::TApplication::Resume([&] {
+                 QTest::mouseClick(&label, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+               }),
                std::runtime_error);
 }
 
