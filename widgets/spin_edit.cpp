@@ -6,9 +6,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenuBar>
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 #include "quotes/parse_integer.h"
 #include "widgets/application.h"
@@ -61,11 +63,17 @@ QToolButton* MakeStepButton(QWidget* parent, Qt::ArrowType arrow) {
 // runs the box's exit check when the focus leaves for another control.
 class SpinTextField : public QLineEdit {
  public:
-  explicit SpinTextField(TSpinEdit* owner) : QLineEdit(owner), owner_(owner) {}
+  explicit SpinTextField(TSpinEdit* owner) : QLineEdit(owner), owner_(owner) {
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { FocusMoved(now); });
+  }
 
   // Qt takes the focus from a child while its parent is being destroyed; by then the box can no
   // longer run its exit check.
   void Detach() { owner_ = nullptr; }
+
+  // Ends a visit of the focus to a menu or another window; tells whether one was going on.
+  bool EndVisit() { return std::exchange(visiting_, false); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -109,17 +117,38 @@ class SpinTextField : public QLineEdit {
       return;
     }
     switch (event->reason()) {
-      case Qt::ActiveWindowFocusReason:  // another window took over; the focus comes back here
-      case Qt::PopupFocusReason:         // the context menu
-      case Qt::MenuBarFocusReason:
+      case Qt::ActiveWindowFocusReason:  // another window took over: the About box, an error box
+      case Qt::PopupFocusReason:         // a menu or the context menu
+      case Qt::MenuBarFocusReason:       // Alt alone, or a click on the menu bar
+        // Only a visit: menu mode and other windows borrow the focus, and the box counts as left
+        // once the focus lands on another control of this window.
+        visiting_ = true;
         return;
       default:
+        visiting_ = false;
         TApplication::Dispatch([this] { owner_->ExitCheck(); });
     }
   }
 
  private:
+  void FocusMoved(QWidget* now) {
+    if (!visiting_ || owner_ == nullptr) {
+      return;
+    }
+    if (now == this) {
+      visiting_ = false;
+      return;
+    }
+    // Still on the visit: nowhere, in another window, or on the menu bar.
+    if (now == nullptr || now->window() != window() || qobject_cast<QMenuBar*>(now) != nullptr) {
+      return;
+    }
+    visiting_ = false;
+    TApplication::Dispatch([this] { owner_->ExitCheck(); });
+  }
+
   TSpinEdit* owner_;
+  bool visiting_ = false;  // the focus left for a menu or another window and has not landed yet
 };
 
 TSpinEdit::TSpinEdit(QWidget* parent)
@@ -187,6 +216,10 @@ void TSpinEdit::setVisible(bool visible) {
   QWidget::setVisible(visible);
   if (!visible && editor_->hasFocus()) {
     editor_->clearFocus();
+  }
+  // While the focus only visits the menu bar the box still counts as entered, so hiding it leaves.
+  if (!visible && editor_->EndVisit()) {
+    TApplication::Dispatch([this] { ExitCheck(); });
   }
 }
 
