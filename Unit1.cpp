@@ -126,8 +126,6 @@ void TForm1::CreateControls() {
   Label24 = MakeLabel(client, 368, 104, "лучшее Бездны", LinkStyle(), widgets::clBlue);
   spinlb = MakeLabel(client, 32, 624, "Страница", PageCaptionStyle());
   Label26 = MakeLabel(client, 320, 624, "А ДАЛЬШЕ?!", NextLinkStyle(), widgets::clBlue);
-  Label26->SetAutoSize(false);
-  Label26->setGeometry(320, 624, 110, 22);
   Label26->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
   Label26->setVisible(false);
   lbspinlb = MakeLabel(client, 608, 624, "Страница ", PageCaptionStyle());

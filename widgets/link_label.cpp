@@ -20,12 +20,7 @@ TLabel::TLabel(const QString& text, QWidget* parent) : QLabel(parent) {
 
 void TLabel::setText(const QString& text) {
   QLabel::setText(text);
-  FitToText();
-}
-
-void TLabel::SetAutoSize(bool on) {
-  auto_size_ = on;
-  FitToText();
+  adjustSize();
 }
 
 void TLabel::SetFontColor(QColor colour) {
@@ -48,16 +43,10 @@ QColor TLabel::BackgroundColor() const {
   return palette().color(QPalette::Window);
 }
 
-void TLabel::FitToText() {
-  if (auto_size_) {
-    adjustSize();
-  }
-}
-
 void TLabel::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
-    FitToText();
+    adjustSize();
   }
 }
 

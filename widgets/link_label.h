@@ -16,13 +16,9 @@ class TLabel : public QLabel {
   explicit TLabel(QWidget* parent = nullptr);
   explicit TLabel(const QString& text, QWidget* parent = nullptr);
 
-  // Hides QLabel::setText so that a new caption resizes the label; call it through TLabel.
+  // Hides QLabel::setText so that a new caption resizes the label; call it through TLabel. The
+  // label takes the size of its text on every text or font change.
   void setText(const QString& text);
-
-  // On by default: the label takes the size of its text on every text or font change. Off, it
-  // keeps the size it is given (for a caption aligned inside a fixed box).
-  void SetAutoSize(bool on);
-  bool AutoSize() const { return auto_size_; }
 
   void SetFontColor(QColor colour);
   QColor FontColor() const;
@@ -45,9 +41,6 @@ class TLabel : public QLabel {
   void leaveEvent(QEvent* event) override;
 
  private:
-  void FitToText();
-
-  bool auto_size_ = true;
   bool left_pressed_ = false;
 };
 

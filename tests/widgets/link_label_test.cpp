@@ -145,7 +145,7 @@ TEST(LinkLabelLook, ColoursAreSetAndTheBackgroundIsPaintedOpaque) {
   EXPECT_EQ(label->grab().toImage().pixelColor(0, 0), widgets::clMenuBar);
 }
 
-TEST(LinkLabelLook, SizesItselfToItsTextUnlessToldNotTo) {
+TEST(LinkLabelLook, SizesItselfToItsText) {
   TLabel label(QStringLiteral("["));
   const QSize bracket = label.size();
   EXPECT_EQ(bracket, label.sizeHint());
@@ -158,12 +158,6 @@ TEST(LinkLabelLook, SizesItselfToItsTextUnlessToldNotTo) {
   label.setFont(widgets::MakeFont(widgets::kCourierNewFace, -19, true));
   EXPECT_GT(label.height(), small_font.height());
   EXPECT_EQ(label.size(), label.sizeHint());
-
-  label.SetAutoSize(false);
-  label.resize(110, 22);
-  label.setText(QStringLiteral("А ДАЛЬШЕ?!"));
-  label.setFont(widgets::MakeFont(widgets::kCourierNewFace, -16));
-  EXPECT_EQ(label.size(), QSize(110, 22));
 }
 
 TEST(LinkLabelLook, NeverTakesTheFocus) {
