@@ -1,5 +1,13 @@
 include(GoogleTest)
 
+# Test properties every test gets: in the sanitizer build, LeakSanitizer's suppressions. One
+# variable, set through its own property, as gtest_discover_tests flattens list values.
+set(QUOTVANE_SANITIZER_TEST_PROPERTIES "")
+if(QUOTVANE_TEST_LSAN_OPTIONS)
+  set(QUOTVANE_SANITIZER_TEST_PROPERTIES
+    ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:${QUOTVANE_TEST_LSAN_OPTIONS}")
+endif()
+
 # quotvane_add_test(<name> [OWN_MAIN] [TIMEOUT <s>] SOURCES <files...> LIBS <targets...>)
 # Builds one GoogleTest executable and registers each of its tests with CTest, always on Qt's
 # offscreen platform so no test needs a display.
@@ -15,5 +23,6 @@ function(quotvane_add_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT}
+      ${QUOTVANE_SANITIZER_TEST_PROPERTIES})
 endfunction()
