@@ -250,6 +250,28 @@ TEST_F(Navigation, AFailedLoadEndsTheHeldStepButtonsPress) {
   EXPECT_EQ(watcher.Errors.size(), 1U);
 }
 
+TEST_F(Navigation, AFailedExitCheckOfTheOtherBoxEndsTheStepButtonsPress) {
+  Start("abc");  // start-up ends early: both boxes shown, Spin at 0 with equal bounds
+  ASSERT_EQ(watcher.Errors.size(), 1U);
+  site.Override("/abyssbest/2", 404, "");
+  form->lbspin->Editor()->setFocus(Qt::TabFocusReason);
+  Type(form->lbspin->Editor(), "999");
+  site.ClearRequests();
+
+  // The press takes the focus from lbspin, whose exit check writes 2 and fails to load it.
+  PressInWindow(form->Spin->UpButton());
+  QTest::qWait(600);  // past the first repeat, had the press gone on
+  ReleaseInWindow(form->Spin->UpButton());
+  EXPECT_EQ(site.Requests(), Requests{"/abyssbest/2"});
+  EXPECT_EQ(watcher.Errors.size(), 2U);
+  EXPECT_EQ(form->lbspin->Text(), "2");
+  EXPECT_EQ(form->Spin->Text(), "0");
+
+  ClickInWindow(form->Spin->UpButton());
+  EXPECT_EQ(site.Requests(), (Requests{"/abyssbest/2", "/index/1"}));
+  EXPECT_EQ(form->Spin->Text(), "1");
+}
+
 TEST_F(Navigation, AfterAFailedClickTheSameLinkWorks) {
   Start();
   site.Override("/random", 404, "");
