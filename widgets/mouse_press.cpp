@@ -8,9 +8,11 @@
 // QtGui's entry for mouse input made up by the program itself, which Qt Test's inline mouse
 // functions call (declared in <QtTest/qtestmouse.h>), so it stays for the whole of Qt 6. It hands
 // the event to QGuiApplication as the platform plugin would and delivers it before returning.
+QT_BEGIN_NAMESPACE
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
                                       Qt::MouseButtons state, Qt::MouseButton button,
                                       QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
+QT_END_NAMESPACE
 
 namespace widgets {
 
