@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite, then builds the
-# program once more for a port-less host name and runs its site address tests.
+# Installs what is missing, builds everything and runs the whole test suite; then builds the
+# program once more for a port-less host name and runs its site address tests; then builds the
+# suite once more with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer and runs it
+# again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -9,3 +11,8 @@ cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)"
 # The program built again for a real site's host name, with no port, and its site address tests.
 bash tools/test-site-host-build.sh
+
+cmake -S . -B build-asan -DQUOTVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DQUOTVANE_BUILD_BENCHMARKS=OFF
+cmake --build build-asan -j"$(nproc)"
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$(nproc)"
