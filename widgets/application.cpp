@@ -43,6 +43,8 @@ class TRunningFrame {
 TApplication::TApplication() : QApplication(program_argc, program_argv) {
   // The title of the program's taskbar entry and of every error box.
   setApplicationName(kApplicationTitle);
+  // Wayland shells find the installed desktop entry, and so the icon, by this name.
+  setDesktopFileName(QStringLiteral(QUOTVANE_APP_ID));
 }
 
 TApplication& TApplication::Instance() {
