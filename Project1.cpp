@@ -4,8 +4,8 @@
 #include "Unit2.h"
 #include "widgets/application.h"
 
-int main(int argc, char** argv) {
-  widgets::TApplication application(argc, argv);
+int main() {
+  widgets::TApplication application;
   TForm1 form1;
   TAboutBox aboutBox;
   AboutBox = &aboutBox;

@@ -76,7 +76,7 @@ TLabel* MakeLabel(QWidget* parent, int left, int top, const char* caption, const
 TForm1::TForm1(std::string baseAddress) : baseAddress_(std::move(baseAddress)) {
   Form1 = this;
   CreateControls();
-  widgets::TApplication::Run([this] { FormCreate(); });
+  widgets::TApplication::Dispatch([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() {
@@ -126,8 +126,6 @@ void TForm1::CreateControls() {
   Label24 = MakeLabel(client, 368, 104, "лучшее Бездны", LinkStyle(), widgets::clBlue);
   spinlb = MakeLabel(client, 32, 624, "Страница", PageCaptionStyle());
   Label26 = MakeLabel(client, 320, 624, "А ДАЛЬШЕ?!", NextLinkStyle(), widgets::clBlue);
-  Label26->SetAutoSize(false);
-  Label26->setGeometry(320, 624, 110, 22);
   Label26->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
   Label26->setVisible(false);
   lbspinlb = MakeLabel(client, 608, 624, "Страница ", PageCaptionStyle());
@@ -184,8 +182,10 @@ void TForm1::CreateControls() {
     item->setShortcutContext(Qt::WindowShortcut);
     item->setShortcutVisibleInContextMenu(true);
   }
-  connect(N3, &QAction::triggered, this, [this] { N3Click(); });
-  connect(N4, &QAction::triggered, this, [this] { N4Click(); });
+  connect(N3, &QAction::triggered, this,
+          [this] { widgets::TApplication::Dispatch([this] { N3Click(); }); });
+  connect(N4, &QAction::triggered, this,
+          [this] { widgets::TApplication::Dispatch([this] { N4Click(); }); });
 
   setFixedSize(ClientWidth, ClientHeight + MainMenu1->sizeHint().height());
   move(263, 131);
@@ -200,12 +200,17 @@ void TForm1::Grab(const std::string& url, quotes::TQuoteSectionId section) {
                quotes::TExtractionParams::Of(quotes::SectionTable[section]));
 }
 
+void TForm1::SetVisible(QWidget* control, bool visible) {
+  // Hiding the focused page-number box runs its exit check, and so maybe a load, inside the call.
+  widgets::TApplication::Resume([control, visible] { control->setVisible(visible); });
+}
+
 void TForm1::SetPagerVisibility(bool spin, bool next, bool lbSpin) {
-  Spin->setVisible(spin);
-  spinlb->setVisible(spin);
-  Label26->setVisible(next);
-  lbspin->setVisible(lbSpin);
-  lbspinlb->setVisible(lbSpin);
+  SetVisible(Spin, spin);
+  SetVisible(spinlb, spin);
+  SetVisible(Label26, next);
+  SetVisible(lbspin, lbSpin);
+  SetVisible(lbspinlb, lbSpin);
 }
 
 void TForm1::FormCreate() {
@@ -245,11 +250,11 @@ void TForm1::Label16Click() {
 
 void TForm1::Label21Click() {
   Grab(SectionUrl(qsAbyss), qsAbyss);
-  Label26->setVisible(true);
-  spinlb->setVisible(false);
-  Spin->setVisible(false);
-  lbspin->setVisible(false);
-  lbspinlb->setVisible(false);
+  SetVisible(Label26, true);
+  SetVisible(spinlb, false);
+  SetVisible(Spin, false);
+  SetVisible(lbspin, false);
+  SetVisible(lbspinlb, false);
 }
 
 void TForm1::Label19Click() {

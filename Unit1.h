@@ -109,6 +109,8 @@ class TForm1 : public QMainWindow {
  private:
   void CreateControls();
   std::string SectionUrl(quotes::TQuoteSectionId section, std::int32_t page = 0);
+  // Shows or hides one control; an error raised on the way ends the calling handler.
+  static void SetVisible(QWidget* control, bool visible);
   // Shows or hides the pager controls, in the order the handlers name them.
   void SetPagerVisibility(bool spin, bool next, bool lbSpin);
   // Hover styling of the section links (Label26 has its own).

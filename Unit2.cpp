@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "widgets/application.h"
 #include "widgets/link_label.h"
 #include "widgets/palette.h"
 
@@ -119,7 +120,7 @@ int TAboutBox::ShowModalOver(QWidget* main_window) {
     move(last_position_);
   }
   OKButton->setFocus();
-  const int result = exec();
+  const int result = widgets::TApplication::ExecModal(*this);
 
   if (previous) {
     previous->activateWindow();

@@ -1,5 +1,13 @@
 include(GoogleTest)
 
+# Test properties every test gets: in the sanitizer build, LeakSanitizer's suppressions. One
+# variable, set through its own property, as gtest_discover_tests flattens list values.
+set(QUOTVANE_SANITIZER_TEST_PROPERTIES "")
+if(QUOTVANE_TEST_LSAN_OPTIONS)
+  set(QUOTVANE_SANITIZER_TEST_PROPERTIES
+    ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:${QUOTVANE_TEST_LSAN_OPTIONS}")
+endif()
+
 # quotvane_add_test(<name> [OWN_MAIN] [TIMEOUT <s>] SOURCES <files...> LIBS <targets...>
 #                   [LABELS <labels...>])
 # Builds one GoogleTest executable and registers each of its tests with CTest, always on Qt's
@@ -14,7 +22,8 @@ function(quotvane_add_test name)
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT}
+    ${QUOTVANE_SANITIZER_TEST_PROPERTIES})
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite, then builds the
-# program once more for a port-less host name and runs its site address tests, and once more for
-# https and runs every test that depends on the scheme.
+# Installs what is missing, builds everything and runs the whole test suite; then builds the
+# program once more for a port-less host name and runs its site address tests; once more for https
+# and runs every test that depends on the scheme; then builds the suite once more with
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer and runs it again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -12,3 +13,8 @@ ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)"
 bash tools/test-site-host-build.sh
 # The program built again for https, and the tests whose outcome depends on the scheme.
 bash tools/test-https-build.sh
+
+cmake -S . -B build-asan -DQUOTVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DQUOTVANE_BUILD_BENCHMARKS=OFF
+cmake --build build-asan -j"$(nproc)"
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$(nproc)"

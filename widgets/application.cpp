@@ -1,41 +1,114 @@
 #include "widgets/application.h"
 
-#include <exception>
+#include <QDialog>
+#include <string>
+#include <utility>
 
 #include "widgets/error_box.h"
 
 namespace widgets {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+namespace {
+
+// The command line Qt gets: the program's name and nothing else. Qt keeps referring to it, so it
+// lives as long as the program.
+int program_argc = 1;
+char program_name[] = "quotvane";
+char* program_argv[] = {program_name, nullptr};
+
+std::string MessageOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return {};
+  }
+}
+
+// Counts one more frame of ours in progress for as long as it lives.
+class TRunningFrame {
+ public:
+  explicit TRunningFrame(int& running) : running_(running) { ++running_; }
+  ~TRunningFrame() { --running_; }
+  TRunningFrame(const TRunningFrame&) = delete;
+  TRunningFrame& operator=(const TRunningFrame&) = delete;
+
+ private:
+  int& running_;
+};
+
+}  // namespace
+
+TApplication::TApplication() : QApplication(program_argc, program_argv) {
   // The title of the program's taskbar entry and of every error box.
   setApplicationName(kApplicationTitle);
+  // Wayland shells find the installed desktop entry, and so the icon, by this name.
+  setDesktopFileName(QStringLiteral(QUOTVANE_APP_ID));
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
-  bool result = true;
-  Dispatch([&] { result = QApplication::notify(receiver, event); });
-  return result;
-}
-
-void TApplication::Run(const std::function<void()>& handler) {
-  static_cast<TApplication*>(instance())->Dispatch(handler);
+TApplication& TApplication::Instance() {
+  auto* application = qobject_cast<TApplication*>(QCoreApplication::instance());
+  if (application == nullptr) {
+    qFatal("The window controls need the program's own application object.");
+  }
+  return *application;
 }
 
 void TApplication::Dispatch(const std::function<void()>& handler) {
-  struct TDepth {
-    int& depth;
-    explicit TDepth(int& d) : depth(d) { ++depth; }
-    ~TDepth() { --depth; }
-  };
-  try {
-    const TDepth nested(depth_);
-    handler();
-  } catch (const std::exception& error) {
-    if (depth_ > 0) {
-      throw;
+  TApplication& app = Instance();
+  if (app.running_ > 0) {
+    // An error that is on its way out to a Resume ends everything of ours on the way.
+    if (app.held_) {
+      return;
     }
-    ShowErrorBox(error.what());
+    const TRunningFrame frame(app.running_);
+    try {
+      handler();
+    } catch (...) {
+      app.held_ = std::current_exception();
+    }
+    return;
   }
+
+  std::exception_ptr error;
+  {
+    const TRunningFrame frame(app.running_);
+    try {
+      handler();
+    } catch (...) {
+      error = std::current_exception();
+    }
+  }
+  // An error held for a Resume that never came still reaches the user, before any later one.
+  if (app.held_) {
+    error = std::exchange(app.held_, nullptr);
+  }
+  if (error) {
+    ShowErrorBox(MessageOf(error));
+  }
+}
+
+void TApplication::Resume(const std::function<void()>& qt_call) {
+  TApplication& app = Instance();
+  {
+    const TRunningFrame frame(app.running_);
+    qt_call();
+  }
+  if (app.held_) {
+    std::rethrow_exception(std::exchange(app.held_, nullptr));
+  }
+}
+
+int TApplication::ExecModal(QDialog& dialog) {
+  TApplication& app = Instance();
+  app.mouse_press_.End();
+  const int running = std::exchange(app.running_, 0);
+  std::exception_ptr held = std::exchange(app.held_, nullptr);
+  const int result = dialog.exec();
+  app.running_ = running;
+  app.held_ = std::move(held);
+  return result;
 }
 
 }  // namespace widgets

@@ -1,10 +1,16 @@
 // The application object: the message loop and the one place where errors are caught. An error
 // raised by any handler ends that handler (and every handler that called it) and is shown in the
-// error box; the loop then goes on with the next message.
+// error box; the loop then goes on with the next message. No error ever unwinds through Qt's
+// frames: Qt is not built for it, and its half-done bookkeeping would outlive the error.
 #pragma once
 
 #include <QApplication>
+#include <exception>
 #include <functional>
+
+#include "widgets/mouse_press.h"
+
+class QDialog;
 
 namespace widgets {
 
@@ -12,21 +18,31 @@ class TApplication : public QApplication {
   Q_OBJECT
 
  public:
-  TApplication(int& argc, char** argv);
+  // Qt sees the program's name only: the program takes no command line. Qt's own environment
+  // variables (platform plugin, scaling) still apply.
+  TApplication();
 
-  bool notify(QObject* receiver, QEvent* event) override;
+  // The boundary: every handler of ours that Qt calls runs through here. An error it raises stops
+  // here. At the outermost level it is shown in the error box. Inside another handler or a
+  // Resume (an event that a call of ours into Qt sent), it is held and Qt's call returns
+  // normally; Resume then raises it again at the caller, so it ends that handler too.
+  static void Dispatch(const std::function<void()>& handler);
 
-  // Runs `handler` as the application runs a window's creation handler: an error it raises is
-  // shown in the error box and goes no further.
-  static void Run(const std::function<void()>& handler);
+  // Makes a call into Qt that may send events to our handlers before it returns (showing or
+  // hiding a control, moving the focus) and raises, right after it, the error one of them held.
+  static void Resume(const std::function<void()>& qt_call);
+
+  // Runs `dialog` modally. Any mouse press ends first, as the windows underneath are about to be
+  // disabled; and what happens inside the dialog's own loop is caused by none of the handlers
+  // running around it, so its errors are shown there.
+  static int ExecModal(QDialog& dialog);
 
  private:
-  // Shows the error box when the error left the outermost handler; inside a nested one (an event
-  // sent while a handler runs, as when hiding a focused control moves the focus) it passes on,
-  // so that it ends the handler that caused the event too.
-  void Dispatch(const std::function<void()>& handler);
+  static TApplication& Instance();
 
-  int depth_ = 0;  // how many dispatches are running, one inside the other
+  int running_ = 0;  // handlers and Resume calls in progress, one inside the other
+  std::exception_ptr held_;
+  TMousePress mouse_press_{*this};
 };
 
 }  // namespace widgets

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "widgets/application.h"
 #include "widgets/win1251.h"
 
 namespace widgets {
@@ -48,14 +49,11 @@ void TErrorBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void ShowErrorBox(const std::string& message) {
-  if (QWidget* grabber = QWidget::mouseGrabber()) {
-    grabber->releaseMouse();
-  }
   const QPointer<QWidget> active = QApplication::activeWindow();
   const QPointer<QWidget> focused = active ? active->focusWidget() : nullptr;
 
   TErrorBox box(ErrorBoxText(message));
-  box.exec();
+  TApplication::ExecModal(box);
 
   if (active) {
     active->activateWindow();

@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 
+#include "widgets/application.h"
+
 namespace widgets {
 
 TLabel::TLabel(QWidget* parent) : TLabel(QString(), parent) {}
@@ -18,12 +20,7 @@ TLabel::TLabel(const QString& text, QWidget* parent) : QLabel(parent) {
 
 void TLabel::setText(const QString& text) {
   QLabel::setText(text);
-  FitToText();
-}
-
-void TLabel::SetAutoSize(bool on) {
-  auto_size_ = on;
-  FitToText();
+  adjustSize();
 }
 
 void TLabel::SetFontColor(QColor colour) {
@@ -46,16 +43,10 @@ QColor TLabel::BackgroundColor() const {
   return palette().color(QPalette::Window);
 }
 
-void TLabel::FitToText() {
-  if (auto_size_) {
-    adjustSize();
-  }
-}
-
 void TLabel::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
-    FitToText();
+    adjustSize();
   }
 }
 
@@ -79,21 +70,21 @@ void TLabel::mouseReleaseEvent(QMouseEvent* event) {
   }
   left_pressed_ = false;
   if (rect().contains(event->position().toPoint()) && OnClick) {
-    OnClick();
+    TApplication::Dispatch(OnClick);
   }
 }
 
 void TLabel::enterEvent(QEnterEvent* event) {
   QLabel::enterEvent(event);
   if (OnMouseEnter) {
-    OnMouseEnter();
+    TApplication::Dispatch(OnMouseEnter);
   }
 }
 
 void TLabel::leaveEvent(QEvent* event) {
   QLabel::leaveEvent(event);
   if (OnMouseLeave) {
-    OnMouseLeave();
+    TApplication::Dispatch(OnMouseLeave);
   }
 }
 

@@ -16,13 +16,9 @@ class TLabel : public QLabel {
   explicit TLabel(QWidget* parent = nullptr);
   explicit TLabel(const QString& text, QWidget* parent = nullptr);
 
-  // Hides QLabel::setText so that a new caption resizes the label; call it through TLabel.
+  // Hides QLabel::setText so that a new caption resizes the label; call it through TLabel. The
+  // label takes the size of its text on every text or font change.
   void setText(const QString& text);
-
-  // On by default: the label takes the size of its text on every text or font change. Off, it
-  // keeps the size it is given (for a caption aligned inside a fixed box).
-  void SetAutoSize(bool on);
-  bool AutoSize() const { return auto_size_; }
 
   void SetFontColor(QColor colour);
   QColor FontColor() const;
@@ -30,8 +26,8 @@ class TLabel : public QLabel {
   void SetBackgroundColor(QColor colour);
   QColor BackgroundColor() const;
 
-  // A click is a left-button release over the label after a left-button press on it. Whatever
-  // these handlers throw passes on to the caller of the event.
+  // A click is a left-button release over the label after a left-button press on it. The
+  // handlers run through the application's boundary (TApplication::Dispatch).
   std::function<void()> OnClick;
   std::function<void()> OnMouseEnter;
   std::function<void()> OnMouseLeave;
@@ -45,9 +41,6 @@ class TLabel : public QLabel {
   void leaveEvent(QEvent* event) override;
 
  private:
-  void FitToText();
-
-  bool auto_size_ = true;
   bool left_pressed_ = false;
 };
 

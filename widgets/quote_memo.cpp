@@ -2,6 +2,7 @@
 
 #include <QTextOption>
 
+#include "widgets/application.h"
 #include "widgets/palette.h"
 #include "widgets/win1251.h"
 
@@ -73,7 +74,7 @@ void TQuoteMemo::MarkStale() {
         this,
         [this] {
           sync_posted_ = false;
-          SyncDisplay();
+          TApplication::Dispatch([this] { SyncDisplay(); });
         },
         Qt::QueuedConnection);
   }

@@ -6,11 +6,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenuBar>
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 #include "quotes/parse_integer.h"
+#include "widgets/application.h"
 #include "widgets/win1251.h"
 
 namespace widgets {
@@ -60,17 +63,24 @@ QToolButton* MakeStepButton(QWidget* parent, Qt::ArrowType arrow) {
 // runs the box's exit check when the focus leaves for another control.
 class SpinTextField : public QLineEdit {
  public:
-  explicit SpinTextField(TSpinEdit* owner) : QLineEdit(owner), owner_(owner) {}
+  explicit SpinTextField(TSpinEdit* owner) : QLineEdit(owner), owner_(owner) {
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { FocusMoved(now); });
+  }
 
   // Qt takes the focus from a child while its parent is being destroyed; by then the box can no
   // longer run its exit check.
   void Detach() { owner_ = nullptr; }
 
+  // Ends a visit of the focus to a menu or another window; tells whether one was going on.
+  bool EndVisit() { return std::exchange(visiting_, false); }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     if (owner_ != nullptr && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
       event->accept();
-      owner_->Step(event->key() == Qt::Key_Up ? kIncrement : -kIncrement);
+      TApplication::Dispatch(
+          [this, up = event->key() == Qt::Key_Up] { owner_->Step(up ? kIncrement : -kIncrement); });
       return;
     }
     const bool shortcut = (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
@@ -103,20 +113,42 @@ class SpinTextField : public QLineEdit {
 
   void focusOutEvent(QFocusEvent* event) override {
     QLineEdit::focusOutEvent(event);
+    if (owner_ == nullptr) {
+      return;
+    }
     switch (event->reason()) {
-      case Qt::ActiveWindowFocusReason:  // another window took over; the focus comes back here
-      case Qt::PopupFocusReason:         // the context menu
-      case Qt::MenuBarFocusReason:
+      case Qt::ActiveWindowFocusReason:  // another window took over: the About box, an error box
+      case Qt::PopupFocusReason:         // a menu or the context menu
+      case Qt::MenuBarFocusReason:       // Alt alone, or a click on the menu bar
+        // Only a visit: menu mode and other windows borrow the focus, and the box counts as left
+        // once the focus lands on another control of this window.
+        visiting_ = true;
         return;
       default:
-        if (owner_ != nullptr) {
-          owner_->ExitCheck();
-        }
+        visiting_ = false;
+        TApplication::Dispatch([this] { owner_->ExitCheck(); });
     }
   }
 
  private:
+  void FocusMoved(QWidget* now) {
+    if (!visiting_ || owner_ == nullptr) {
+      return;
+    }
+    if (now == this) {
+      visiting_ = false;
+      return;
+    }
+    // Still on the visit: nowhere, in another window, or on the menu bar.
+    if (now == nullptr || now->window() != window() || qobject_cast<QMenuBar*>(now) != nullptr) {
+      return;
+    }
+    visiting_ = false;
+    TApplication::Dispatch([this] { owner_->ExitCheck(); });
+  }
+
   TSpinEdit* owner_;
+  bool visiting_ = false;  // the focus left for a menu or another window and has not landed yet
 };
 
 TSpinEdit::TSpinEdit(QWidget* parent)
@@ -131,12 +163,16 @@ TSpinEdit::TSpinEdit(QWidget* parent)
   setFocusProxy(editor_);
 
   // clicked() alone carries every step: auto-repeat also emits pressed() and released().
-  connect(up_button_, &QToolButton::clicked, this, [this] { Step(kIncrement); });
-  connect(down_button_, &QToolButton::clicked, this, [this] { Step(-kIncrement); });
-  connect(up_button_, &QToolButton::pressed, this, &TSpinEdit::EnterFromButton);
-  connect(down_button_, &QToolButton::pressed, this, &TSpinEdit::EnterFromButton);
+  for (QToolButton* button : {up_button_, down_button_}) {
+    const std::int32_t delta = button == up_button_ ? kIncrement : -kIncrement;
+    connect(button, &QToolButton::clicked, this,
+            [this, delta] { TApplication::Dispatch([this, delta] { Step(delta); }); });
+    connect(button, &QToolButton::pressed, this,
+            [this] { TApplication::Dispatch([this] { EnterFromButton(); }); });
+  }
   // textEdited comes for every edit by the user, also one that puts back the same text.
-  connect(editor_, &QLineEdit::textEdited, this, &TSpinEdit::FireChange);
+  connect(editor_, &QLineEdit::textEdited, this,
+          [this] { TApplication::Dispatch([this] { FireChange(); }); });
 }
 
 TSpinEdit::~TSpinEdit() {
@@ -180,6 +216,10 @@ void TSpinEdit::setVisible(bool visible) {
   QWidget::setVisible(visible);
   if (!visible && editor_->hasFocus()) {
     editor_->clearFocus();
+  }
+  // While the focus only visits the menu bar the box still counts as entered, so hiding it leaves.
+  if (!visible && editor_->EndVisit()) {
+    TApplication::Dispatch([this] { ExitCheck(); });
   }
 }
 
@@ -242,7 +282,8 @@ void TSpinEdit::Step(std::int32_t delta) {
 
 void TSpinEdit::EnterFromButton() {
   if (!editor_->hasFocus()) {
-    editor_->setFocus(Qt::MouseFocusReason);
+    // The control that had the focus may run its own exit check on the way.
+    TApplication::Resume([this] { editor_->setFocus(Qt::MouseFocusReason); });
     editor_->selectAll();
   }
 }

@@ -35,8 +35,9 @@ class TSpinEdit : public QWidget {
 
   QString Text() const;
 
-  // Runs after every change of the text, by the user or by a value write. Whatever it throws
-  // leaves through the call that changed the text.
+  // Runs after every change of the text, by the user or by a value write. An error it raises in
+  // a value write leaves through SetValue; one from the user's edit, a step or the exit check
+  // goes to the application's boundary (TApplication::Dispatch).
   std::function<void()> OnChange;
 
   QLineEdit* Editor() const;

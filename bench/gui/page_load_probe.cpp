@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   }
   const std::string resultPath = argv[3];
   const long capKiB = argc > 4 ? std::atol(argv[4]) * 1024 : 0;
-  widgets::TApplication application(argc, argv);
+  widgets::TApplication application;
   TForm1 form1(argv[1]);
   form1.show();
   QCoreApplication::processEvents();

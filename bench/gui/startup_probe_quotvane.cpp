@@ -7,7 +7,7 @@
 #include "widgets/application.h"
 
 int main(int argc, char** argv) {
-  widgets::TApplication application(argc, argv);
+  widgets::TApplication application;
   TForm1 form1(argc > 1 ? argv[1] : std::string(quotes::SiteBaseAddress));
   TAboutBox aboutBox;
   AboutBox = &aboutBox;

@@ -1,7 +1,9 @@
 #include "gui_fixture.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include "demo/routes.h"
 #include "quotes/extraction.h"
@@ -51,12 +53,19 @@ TModalWatcher::TModalWatcher() {
 
 void TModalWatcher::Poll() {
   QWidget* modal = QApplication::activeModalWidget();
-  if (modal == nullptr) {
+  if (modal == nullptr || polling_) {
     return;
   }
+  const QScopedValueRollback<bool> polling(polling_, true);
   if (auto* box = qobject_cast<widgets::TErrorBox*>(modal)) {
     Errors.push_back(box->text());
-    box->accept();
+    const QPointer<widgets::TErrorBox> open(box);
+    if (WhileErrorBoxOpen) {
+      WhileErrorBoxOpen();
+    }
+    if (open) {
+      open->accept();
+    }
   } else if (auto* about = qobject_cast<TAboutBox*>(modal)) {
     ++AboutBoxShowings;
     if (WhileAboutBoxOpen) {

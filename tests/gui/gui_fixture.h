@@ -45,12 +45,15 @@ class TModalWatcher : public QObject {
 
   std::vector<QString> Errors;  // each error box's text as shown
   int AboutBoxShowings = 0;
-  // Runs while the About box is open, before it is closed.
+  // Run while the About box or an error box is open, before it is closed. They may wait: the
+  // watcher looks at no other box meanwhile.
   std::function<void()> WhileAboutBoxOpen;
+  std::function<void()> WhileErrorBoxOpen;
 
  private:
   void Poll();
   QTimer timer_;
+  bool polling_ = false;
 };
 
 // The window as the program creates it, against `site`, with the unit-level state reset first.

@@ -47,6 +47,21 @@ class Navigation : public testing::Test {
 
   static void Click(QWidget* link) { QTest::mouseClick(link, Qt::LeftButton); }
 
+  // Mouse input as the window system delivers it: through the window, where Qt keeps track of
+  // what is pressed.
+  QPoint InWindow(const QWidget* control) const {
+    return control->mapTo(form.get(), control->rect().center());
+  }
+  void PressInWindow(const QWidget* control) const {
+    QTest::mousePress(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(control));
+  }
+  void ReleaseInWindow(const QWidget* control) const {
+    QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(control));
+  }
+  void ClickInWindow(const QWidget* control) const {
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(control));
+  }
+
   // Which of Spin, spinlb, Label26, lbspin, lbspinlb are shown, as a string of 0s and 1s.
   std::string Shown() const {
     std::string shown;
@@ -198,6 +213,77 @@ TEST_F(Navigation, ErrorInANestedChangeHandlerEndsTheCaller) {
   Click(form->Label16);         // the text is already 1: nothing loads, the pager shows
   EXPECT_EQ(site.Requests(), (Requests{"/byrating/1"}));
   EXPECT_EQ(Shown(), "11000");
+}
+
+TEST_F(Navigation, AFailedLoadEndsTheHeldStepButtonsPress) {
+  Start();
+  const std::string failing = "/index/" + std::to_string(demo::LatestPageCount - 1);
+  const std::string next = "/index/" + std::to_string(demo::LatestPageCount - 2);
+  site.Override(failing, 404, "");
+  const QAbstractButton* down = form->Spin->DownButton();
+  struct {
+    bool down = true;
+    Qt::MouseButtons buttons;
+    Requests requests;
+  } in_box;
+  watcher.WhileErrorBoxOpen = [&] {
+    QTest::qWait(350);  // the button would have repeated three times by now
+    in_box = {down->isDown(), QGuiApplication::mouseButtons(), site.Requests()};
+    ReleaseInWindow(down);  // the user lets go over the button while the box is open
+  };
+
+  PressInWindow(down);
+  // The first repeat steps after 400 ms and fails; its error box ends the press.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.Errors.empty(); }));
+  QTest::qWait(350);
+  EXPECT_FALSE(in_box.down);
+  EXPECT_EQ(in_box.buttons, Qt::NoButton);
+  EXPECT_EQ(in_box.requests, Requests{failing});
+  EXPECT_EQ(watcher.Errors, (std::vector<QString>{"HTTP/1.1 404 Not Found."}));
+  EXPECT_EQ(site.Requests(), Requests{failing}) << "the release inside the box stepped";
+  EXPECT_EQ(form->Spin->Text().toStdString(), std::to_string(demo::LatestPageCount - 1));
+
+  // The same button works as before.
+  ClickInWindow(down);
+  EXPECT_EQ(site.Requests(), (Requests{failing, next}));
+  EXPECT_EQ(form->Spin->Text().toStdString(), std::to_string(demo::LatestPageCount - 2));
+  EXPECT_EQ(watcher.Errors.size(), 1U);
+}
+
+TEST_F(Navigation, AFailedExitCheckOfTheOtherBoxEndsTheStepButtonsPress) {
+  Start("abc");  // start-up ends early: both boxes shown, Spin at 0 with equal bounds
+  ASSERT_EQ(watcher.Errors.size(), 1U);
+  site.Override("/abyssbest/2", 404, "");
+  form->lbspin->Editor()->setFocus(Qt::TabFocusReason);
+  Type(form->lbspin->Editor(), "999");
+  site.ClearRequests();
+
+  // The press takes the focus from lbspin, whose exit check writes 2 and fails to load it.
+  PressInWindow(form->Spin->UpButton());
+  QTest::qWait(600);  // past the first repeat, had the press gone on
+  ReleaseInWindow(form->Spin->UpButton());
+  EXPECT_EQ(site.Requests(), Requests{"/abyssbest/2"});
+  EXPECT_EQ(watcher.Errors.size(), 2U);
+  EXPECT_EQ(form->lbspin->Text(), "2");
+  EXPECT_EQ(form->Spin->Text(), "0");
+
+  ClickInWindow(form->Spin->UpButton());
+  EXPECT_EQ(site.Requests(), (Requests{"/abyssbest/2", "/index/1"}));
+  EXPECT_EQ(form->Spin->Text(), "1");
+}
+
+TEST_F(Navigation, AfterAFailedClickTheSameLinkWorks) {
+  Start();
+  site.Override("/random", 404, "");
+  ClickInWindow(form->Label10);
+  EXPECT_EQ(watcher.Errors, (std::vector<QString>{"HTTP/1.1 404 Not Found."}));
+  EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
+  site.Override("/random", 200, SitePage("/random").Body);
+  ClickInWindow(form->Label10);
+  EXPECT_EQ(site.Requests(), (Requests{"/random", "/random"}));
+  EXPECT_EQ(form->memo1->Text(), ExpectedView("/random", quotes::qsRandom));
+  EXPECT_EQ(Shown(), "00000");
+  EXPECT_EQ(watcher.Errors.size(), 1U);
 }
 
 TEST_F(Navigation, AbyssBestLoadsTheLastPageOnlyOnTheFirstClick) {

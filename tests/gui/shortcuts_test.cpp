@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "gui_fixture.h"
 #include "widgets/link_label.h"
@@ -100,6 +104,127 @@ TEST_F(Shortcuts, TheMainWindowTakesNoInputWhileTheAboutBoxIsOpen) {
   QTest::keyClick(form->windowHandle(), Qt::Key_Escape);
   EXPECT_EQ(exits.count(), 1);
 }
+
+// 999 typed into Spin (bounds 1 to 137), then the focus goes on a visit. The exit check runs
+// once the focus lands on another control of the window, and only then.
+struct VisitCase {
+  const char* name;
+  std::function<void(TForm1& form)> visit;
+  std::vector<std::string> requests;
+  const char* spinText;
+  int exits = 0;
+};
+void PrintTo(const VisitCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class MenuVisits : public Shortcuts, public testing::WithParamInterface<VisitCase> {};
+
+// Input as the window system delivers it.
+void KeyInWindow(TForm1& form, Qt::Key key) {
+  QTest::keyClick(form.windowHandle(), key);
+}
+void ClickInWindow(TForm1& form, const QWidget* control) {
+  const QPoint centre = control->mapTo(&form, control->rect().center());
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+}
+void ClickMenu(TForm1& form) {
+  const QRect item = form.MainMenu1->actionGeometry(form.N1->menuAction());
+  const QPoint centre = form.MainMenu1->mapTo(&form, item.center());
+  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+}
+void EscapeMenu() {
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+}
+
+TEST_P(MenuVisits, TheExitCheckRunsWhenTheFocusLandsOnAnotherControl) {
+  const std::string last = "/index/" + std::to_string(demo::LatestPageCount);
+  form->Spin->Editor()->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(form->Spin->Editor(), "999");
+  ASSERT_EQ(form->Spin->Text(), "999");
+  site.ClearRequests();
+  QSignalSpy exits(form->N4, &QAction::triggered);
+
+  GetParam().visit(*form);
+  QTest::qWait(20);
+  std::vector<std::string> expected;
+  for (const std::string& request : GetParam().requests) {
+    expected.push_back(request == "last" ? last : request);
+  }
+  EXPECT_EQ(site.Requests(), expected);
+  EXPECT_EQ(form->Spin->Text(), GetParam().spinText);
+  EXPECT_TRUE(watcher.Errors.empty());
+  EXPECT_EQ(exits.count(), GetParam().exits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Visits, MenuVisits,
+    testing::Values(VisitCase{"AltThenTheView",
+                              [](TForm1& form) {
+                                KeyInWindow(form, Qt::Key_Alt);
+                                ASSERT_TRUE(form.MainMenu1->hasFocus());
+                                ClickInWindow(form, form.memo1->viewport());
+                                EXPECT_TRUE(form.memo1->hasFocus());
+                              },
+                              {"last"},
+                              "137"},
+                    VisitCase{"MenuEscThenTheView",
+                              [](TForm1& form) {
+                                ClickMenu(form);
+                                EscapeMenu();
+                                ClickInWindow(form, form.memo1->viewport());
+                                EXPECT_TRUE(form.memo1->hasFocus());
+                              },
+                              {"last"},
+                              "137"},
+                    VisitCase{"AltThenTheOtherBox",
+                              [](TForm1& form) {
+                                KeyInWindow(form, Qt::Key_Alt);
+                                ClickInWindow(form, form.lbspin->Editor());
+                                EXPECT_TRUE(form.lbspin->Editor()->hasFocus());
+                              },
+                              {"last"},
+                              "137"},
+                    VisitCase{"AltThenALinkThatHidesTheBox",
+                              [](TForm1& form) {
+                                KeyInWindow(form, Qt::Key_Alt);
+                                ClickInWindow(form, form.Label10);
+                              },
+                              {"/random", "last"},
+                              "137"},
+                    VisitCase{"AltAndEscBack",
+                              [](TForm1& form) {
+                                KeyInWindow(form, Qt::Key_Alt);
+                                KeyInWindow(form, Qt::Key_Escape);
+                                EXPECT_TRUE(form.Spin->Editor()->hasFocus());
+                              },
+                              {},
+                              "999"},
+                    VisitCase{"MenuAndEscTwiceBack",
+                              [](TForm1& form) {
+                                ClickMenu(form);
+                                EscapeMenu();
+                                KeyInWindow(form, Qt::Key_Escape);
+                                EXPECT_TRUE(form.Spin->Editor()->hasFocus());
+                              },
+                              {},
+                              "999"},
+                    VisitCase{"AboutBoxAndBack",
+                              [](TForm1& form) {
+                                KeyInWindow(form, Qt::Key_F1);
+                                EXPECT_TRUE(form.Spin->Editor()->hasFocus());
+                              },
+                              {},
+                              "999"},
+                    VisitCase{"EscEndsTheProgramWithoutACheck",
+                              [](TForm1& form) { KeyInWindow(form, Qt::Key_Escape); },
+                              {},
+                              "999",
+                              1}),
+    [](const testing::TestParamInfo<VisitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Shortcuts, MenuShowsTheShortcutTexts) {
   EXPECT_EQ(form->N1->title(), "?");

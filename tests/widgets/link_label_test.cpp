@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "widgets/application.h"
 #include "widgets/palette.h"
 
 void PrintTo(const QString& text, std::ostream* out) {
@@ -75,7 +76,9 @@ TEST(LinkLabelClick, ReleaseWithoutAPressAndDoubleClicks) {
 TEST(LinkLabelClick, HandlerExceptionsReachTheCaller) {
   TLabel label(QStringLiteral("Бездна"));
   label.OnClick = [] { throw std::runtime_error("load failed"); };
-  EXPECT_THROW(QTest::mouseClick(&label, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)),
+  EXPECT_THROW(widgets::TApplication::Resume([&] {
+                 QTest::mouseClick(&label, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+               }),
                std::runtime_error);
 }
 
@@ -142,7 +145,7 @@ TEST(LinkLabelLook, ColoursAreSetAndTheBackgroundIsPaintedOpaque) {
   EXPECT_EQ(label->grab().toImage().pixelColor(0, 0), widgets::clMenuBar);
 }
 
-TEST(LinkLabelLook, SizesItselfToItsTextUnlessToldNotTo) {
+TEST(LinkLabelLook, SizesItselfToItsText) {
   TLabel label(QStringLiteral("["));
   const QSize bracket = label.size();
   EXPECT_EQ(bracket, label.sizeHint());
@@ -155,12 +158,6 @@ TEST(LinkLabelLook, SizesItselfToItsTextUnlessToldNotTo) {
   label.setFont(widgets::MakeFont(widgets::kCourierNewFace, -19, true));
   EXPECT_GT(label.height(), small_font.height());
   EXPECT_EQ(label.size(), label.sizeHint());
-
-  label.SetAutoSize(false);
-  label.resize(110, 22);
-  label.setText(QStringLiteral("А ДАЛЬШЕ?!"));
-  label.setFont(widgets::MakeFont(widgets::kCourierNewFace, -16));
-  EXPECT_EQ(label.size(), QSize(110, 22));
 }
 
 TEST(LinkLabelLook, NeverTakesTheFocus) {

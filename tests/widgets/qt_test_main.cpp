@@ -1,13 +1,15 @@
-// GoogleTest entry for tests that need a QApplication (on the offscreen platform under CTest).
+// GoogleTest entry for tests that need the application object (on the offscreen platform under
+// CTest).
 #include <gtest/gtest.h>
-#include <QApplication>
+
+#include "widgets/application.h"
 
 int main(int argc, char** argv) {
   // Listing the tests (as CTest does to discover them) must work without a display too.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
-  QApplication app(argc, argv);
+  widgets::TApplication app;
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

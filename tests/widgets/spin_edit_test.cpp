@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "widgets/application.h"
+
 namespace widgets {
 namespace {
 
@@ -509,7 +511,7 @@ TEST_P(SpinEditThrowTest, HandlerErrorLeavesThroughTheCaller) {
   Prepare(1, 500, "999");
   FocusBox();
   box_->OnChange = [] { throw std::runtime_error("load failed"); };
-  EXPECT_THROW(GetParam().act(*box_), std::runtime_error);
+  EXPECT_THROW(TApplication::Resume([this] { GetParam().act(*box_); }), std::runtime_error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
