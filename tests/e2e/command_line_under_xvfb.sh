@@ -6,9 +6,9 @@
 set -euo pipefail
 program=$1 site=$2 port=$3
 work=$(mktemp -d)
-trap 'kill "${site_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
 source "$(dirname "$0")/start_site.sh"
+trap 'stop_site; rm -rf "$work"' EXIT
+
 start_site "$site" "$port"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
