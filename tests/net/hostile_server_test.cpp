@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "net/errors.h"
 #include "net/http_client.h"
 #include "tests/support/http_response.h"
+#include "tests/support/load_outcome.h"
 #include "tests/support/scheme_servers.h"
 #include "tests/support/scripted_server.h"
 
@@ -42,14 +42,7 @@ class HostileServer : public testing::TestWithParam<TScheme> {
   }
 
   // The message of the error the load of `url` ends in, or "no error".
-  std::string Outcome(const std::string& url) {
-    try {
-      http.Get(url);
-    } catch (const net::ENetError& error) {
-      return error.what();
-    }
-    return "no error";
-  }
+  std::string Outcome(const std::string& url) { return LoadOutcome(http, url); }
 
   net::TLoadLimits limits;
   net::THttpClient http;

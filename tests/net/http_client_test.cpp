@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "net/errors.h"
 #include "tests/support/http_response.h"
+#include "tests/support/load_outcome.h"
 #include "tests/support/loopback_ports.h"
 #include "tests/support/scheme_servers.h"
 #include "tests/support/scripted_server.h"
@@ -27,17 +27,6 @@ std::string ExpectedHead(const std::string& target, const std::string& host,
          (cookies.empty() ? "" : "Cookie: " + cookies + "\r\n") + "\r\n";
 }
 
-// The message of the error `get` throws, or "no error".
-template <typename TGet>
-std::string ErrorOf(TGet get) {
-  try {
-    get();
-  } catch (const net::ENetError& error) {
-    return error.what();
-  }
-  return "no error";
-}
-
 // Every case runs over plain HTTP and over HTTPS: the client must behave the same on both.
 class HttpClient : public testing::TestWithParam<TScheme> {
  protected:
@@ -52,9 +41,7 @@ class HttpClient : public testing::TestWithParam<TScheme> {
     return ServeScripts(GetParam(), std::move(scripts));
   }
 
-  std::string GetError(const std::string& url) {
-    return ErrorOf([&] { http.Get(url); });
-  }
+  std::string GetError(const std::string& url) { return LoadOutcome(http, url); }
 
   net::TLoadLimits limits;
   net::THttpClient http;
@@ -182,7 +169,7 @@ TEST_P(HttpClient, FailsWithTheMessageTheUserIsToSee) {
     first.insert(first.end(), next.begin(), next.end());
     const auto server = Serve({first, next});
     EXPECT_EQ(GetError(server->Url("/x")), c.Message);
-    EXPECT_EQ(ErrorOf([&] { http.Get(server->Url("/y")); }), "no error");
+    EXPECT_EQ(GetError(server->Url("/y")), "no error");
     EXPECT_EQ(server->ConnectionCount(), c.Connections);
   }
 }

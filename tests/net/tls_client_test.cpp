@@ -12,6 +12,7 @@
 #include "net/errors.h"
 #include "net/http_client.h"
 #include "tests/support/http_response.h"
+#include "tests/support/load_outcome.h"
 #include "tests/support/scheme_servers.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_certificates.h"
@@ -30,14 +31,7 @@ class TlsClient : public testing::Test {
   }
 
   // The message of the error the load of `url` ends in, or "no error".
-  std::string Outcome(const std::string& url) {
-    try {
-      http.Get(url);
-    } catch (const net::ENetError& error) {
-      return error.what();
-    }
-    return "no error";
-  }
+  std::string Outcome(const std::string& url) { return LoadOutcome(http, url); }
 
   net::TLoadLimits limits;
   net::THttpClient http;
