@@ -143,9 +143,7 @@ std::string THttpClient::Get(const std::string& url) {
   const std::string request =
       BuildRequestHead(parsed.Target, parsed.HostHeader, impl_->cookies.HeaderFor(cookieUrl));
   bool reused = impl_->Connect(parsed);
-  const TClock::time_point deadline = impl_->limits.Deadline.count() > 0
-                                          ? TClock::now() + impl_->limits.Deadline
-                                          : TClock::time_point::max();
+  const TClock::time_point deadline = DeadlineAfter(impl_->limits.Deadline);
   for (;;) {
     try {
       return impl_->Exchange(request, cookieUrl, deadline);

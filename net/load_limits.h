@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace net {
 
@@ -26,5 +27,22 @@ struct TLoadLimits {
   // The body as it arrives, chunk framing and trailers included; a section page is about 100 KB.
   std::uint64_t MaxBodyBytes = std::uint64_t{64} << 20;
 };
+
+using TLoadClock = std::chrono::steady_clock;
+
+// The moment `limit` from now; a zero limit sets none, and its deadline (time_point::max()) never
+// comes.
+inline TLoadClock::time_point DeadlineAfter(std::chrono::milliseconds limit) {
+  return limit.count() > 0 ? TLoadClock::now() + limit : TLoadClock::time_point::max();
+}
+
+// The whole milliseconds left until `deadline`, rounded up, so none left is zero or less; nullopt
+// for a deadline that never comes.
+inline std::optional<std::chrono::milliseconds> TimeLeft(TLoadClock::time_point deadline) {
+  if (deadline == TLoadClock::time_point::max()) {
+    return std::nullopt;
+  }
+  return std::chrono::ceil<std::chrono::milliseconds>(deadline - TLoadClock::now());
+}
 
 }  // namespace net

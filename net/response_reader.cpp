@@ -300,14 +300,14 @@ void TResponseReader::CheckBody(std::uint64_t more) const {
 }
 
 std::chrono::milliseconds TResponseReader::Wait() const {
-  if (deadline_ == TClock::time_point::max()) {
+  const std::optional<std::chrono::milliseconds> left = TimeLeft(deadline_);
+  if (!left) {
     return wait_;
   }
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - TClock::now());
-  if (left.count() <= 0) {
+  if (left->count() <= 0) {
     throw EReadTimeout();
   }
-  return wait_.count() > 0 ? std::min(wait_, left) : left;
+  return wait_.count() > 0 ? std::min(wait_, *left) : *left;
 }
 
 std::size_t TResponseReader::Receive(char* buffer, std::size_t size) {

@@ -43,7 +43,7 @@ struct TResponseHead {
 // the connection, so a kept-alive connection costs no allocation per response for it.
 class TResponseReader {
  public:
-  using TClock = std::chrono::steady_clock;
+  using TClock = TLoadClock;
 
   explicit TResponseReader(TByteSource& source);
 

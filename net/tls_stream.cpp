@@ -25,11 +25,6 @@ bool IsIpAddress(const std::string& host) {
          ::inet_pton(AF_INET6, host.c_str(), address) == 1;
 }
 
-std::chrono::steady_clock::time_point DeadlineAfter(std::chrono::milliseconds timeout) {
-  return timeout.count() > 0 ? std::chrono::steady_clock::now() + timeout
-                             : std::chrono::steady_clock::time_point::max();
-}
-
 }  // namespace
 
 void TTlsStream::TFreeSsl::operator()(SSL* ssl) const {
@@ -181,14 +176,12 @@ bool TTlsStream::AwaitRetry(int error, TClock::time_point deadline, TTlsPhase ph
   } else {
     Fail(error, phase);
   }
-  std::chrono::milliseconds wait{0};  // none: without limit
-  if (deadline != TClock::time_point::max()) {
-    wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - TClock::now());
-    if (wait.count() <= 0) {
-      return false;
-    }
+  const std::optional<std::chrono::milliseconds> left = TimeLeft(deadline);
+  if (left && left->count() <= 0) {
+    return false;
   }
-  return WaitForSocket(socket_.Descriptor(), events, wait);
+  // No deadline: a wait without limit (zero).
+  return WaitForSocket(socket_.Descriptor(), events, left.value_or(std::chrono::milliseconds{0}));
 }
 
 void TTlsStream::Fail(int error, TTlsPhase phase) {

@@ -45,7 +45,7 @@ class TTlsStream final : public TByteStream {
   struct TFreeSsl {
     void operator()(SSL* ssl) const;
   };
-  using TClock = std::chrono::steady_clock;
+  using TClock = TLoadClock;
 
   // Handles `error` (SSL_get_error's) of an OpenSSL call that did not succeed: waits, at most
   // until `deadline`, for what the call needs before it can be tried again (true), or returns

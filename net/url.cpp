@@ -16,7 +16,9 @@ struct TScheme {
   std::uint16_t DefaultPort;
 };
 
+// Indexed by TUrl::Secure.
 constexpr TScheme Schemes[] = {{"http://", false, 80}, {"https://", true, 443}};
+static_assert(!Schemes[false].Secure && Schemes[true].Secure);
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
@@ -45,6 +47,10 @@ bool ParsePort(std::string_view digits, std::uint16_t& port) {
 }
 
 }  // namespace
+
+std::string_view TUrl::SchemePrefix() const {
+  return Schemes[Secure].Prefix;
+}
 
 TUrl ParseUrl(std::string_view url) {
   const auto invalid = [url] { return EInvalidUrl(std::string(url)); };

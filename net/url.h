@@ -10,13 +10,13 @@ namespace net {
 struct TUrl {
   bool Secure = false;  // https: the connection runs TLS
   std::string Host;     // the name or address to resolve, without IPv6 brackets
-  std::uint16_t Port =
-      0;               // the scheme's own (80, or 443 for https) unless the address names another
-  std::string Target;  // the path with its query, "/" at least
+  // The scheme's own (80, or 443 for https) unless the address names another.
+  std::uint16_t Port = 0;
+  std::string Target;      // the path with its query, "/" at least
   std::string HostHeader;  // the host as written, with ":port" only when it is not the scheme's own
 
   // "http://" or "https://".
-  std::string_view SchemePrefix() const { return Secure ? "https://" : "http://"; }
+  std::string_view SchemePrefix() const;
 };
 
 // Parses "http://host[:port][/target]" or the same with "https://". The target is everything

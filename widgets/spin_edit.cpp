@@ -125,8 +125,7 @@ class SpinTextField : public QLineEdit {
         visiting_ = true;
         return;
       default:
-        visiting_ = false;
-        TApplication::Dispatch([this] { owner_->ExitCheck(); });
+        Leave();
     }
   }
 
@@ -143,6 +142,11 @@ class SpinTextField : public QLineEdit {
     if (now == nullptr || now->window() != window() || qobject_cast<QMenuBar*>(now) != nullptr) {
       return;
     }
+    Leave();
+  }
+
+  // The focus has landed on another control of the window: the box is left.
+  void Leave() {
     visiting_ = false;
     TApplication::Dispatch([this] { owner_->ExitCheck(); });
   }
