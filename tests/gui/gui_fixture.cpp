@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTest>
 
 #include "demo/routes.h"
 #include "quotes/extraction.h"
@@ -86,6 +87,29 @@ std::string ExpectedView(const std::string& target, quotes::TQuoteSectionId sect
   quotes::ExtractQuotes(SitePage(target).Body,
                         quotes::TExtractionParams::Of(quotes::SectionTable[section]), view);
   return view.Text();
+}
+
+namespace {
+
+QPoint CentreInWindow(const QWidget& window, const QWidget* control) {
+  return control->mapTo(&window, control->rect().center());
+}
+
+}  // namespace
+
+void PressInWindow(QWidget& window, const QWidget* control) {
+  QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    CentreInWindow(window, control));
+}
+
+void ReleaseInWindow(QWidget& window, const QWidget* control) {
+  QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      CentreInWindow(window, control));
+}
+
+void ClickInWindow(QWidget& window, const QWidget* control) {
+  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    CentreInWindow(window, control));
 }
 
 }  // namespace guitest

@@ -63,6 +63,12 @@ std::unique_ptr<TForm1> MakeForm(const std::string& baseAddress);
 // own counts still answer (with its first latest page), so tests can page anywhere.
 demo::TRoutedPage SitePage(std::string_view target);
 
+// Mouse input as the window system delivers it: through `window`'s native window, where Qt keeps
+// track of what is pressed, at the centre of `control`, a control inside it.
+void PressInWindow(QWidget& window, const QWidget* control);
+void ReleaseInWindow(QWidget& window, const QWidget* control);
+void ClickInWindow(QWidget& window, const QWidget* control);
+
 // The view text that the site's page at `target` gives, extracted with `section`'s parameters.
 std::string ExpectedView(const std::string& target, quotes::TQuoteSectionId section);
 

@@ -47,21 +47,6 @@ class Navigation : public testing::Test {
 
   static void Click(QWidget* link) { QTest::mouseClick(link, Qt::LeftButton); }
 
-  // Mouse input as the window system delivers it: through the window, where Qt keeps track of
-  // what is pressed.
-  QPoint InWindow(const QWidget* control) const {
-    return control->mapTo(form.get(), control->rect().center());
-  }
-  void PressInWindow(const QWidget* control) const {
-    QTest::mousePress(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(control));
-  }
-  void ReleaseInWindow(const QWidget* control) const {
-    QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(control));
-  }
-  void ClickInWindow(const QWidget* control) const {
-    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, InWindow(control));
-  }
-
   // Which of Spin, spinlb, Label26, lbspin, lbspinlb are shown, as a string of 0s and 1s.
   std::string Shown() const {
     std::string shown;
@@ -229,10 +214,10 @@ TEST_F(Navigation, AFailedLoadEndsTheHeldStepButtonsPress) {
   watcher.WhileErrorBoxOpen = [&] {
     QTest::qWait(350);  // the button would have repeated three times by now
     in_box = {down->isDown(), QGuiApplication::mouseButtons(), site.Requests()};
-    ReleaseInWindow(down);  // the user lets go over the button while the box is open
+    ReleaseInWindow(*form, down);  // the user lets go over the button while the box is open
   };
 
-  PressInWindow(down);
+  PressInWindow(*form, down);
   // The first repeat steps after 400 ms and fails; its error box ends the press.
   ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.Errors.empty(); }));
   QTest::qWait(350);
@@ -244,7 +229,7 @@ TEST_F(Navigation, AFailedLoadEndsTheHeldStepButtonsPress) {
   EXPECT_EQ(form->Spin->Text().toStdString(), std::to_string(demo::LatestPageCount - 1));
 
   // The same button works as before.
-  ClickInWindow(down);
+  ClickInWindow(*form, down);
   EXPECT_EQ(site.Requests(), (Requests{failing, next}));
   EXPECT_EQ(form->Spin->Text().toStdString(), std::to_string(demo::LatestPageCount - 2));
   EXPECT_EQ(watcher.Errors.size(), 1U);
@@ -259,15 +244,15 @@ TEST_F(Navigation, AFailedExitCheckOfTheOtherBoxEndsTheStepButtonsPress) {
   site.ClearRequests();
 
   // The press takes the focus from lbspin, whose exit check writes 2 and fails to load it.
-  PressInWindow(form->Spin->UpButton());
+  PressInWindow(*form, form->Spin->UpButton());
   QTest::qWait(600);  // past the first repeat, had the press gone on
-  ReleaseInWindow(form->Spin->UpButton());
+  ReleaseInWindow(*form, form->Spin->UpButton());
   EXPECT_EQ(site.Requests(), Requests{"/abyssbest/2"});
   EXPECT_EQ(watcher.Errors.size(), 2U);
   EXPECT_EQ(form->lbspin->Text(), "2");
   EXPECT_EQ(form->Spin->Text(), "0");
 
-  ClickInWindow(form->Spin->UpButton());
+  ClickInWindow(*form, form->Spin->UpButton());
   EXPECT_EQ(site.Requests(), (Requests{"/abyssbest/2", "/index/1"}));
   EXPECT_EQ(form->Spin->Text(), "1");
 }
@@ -275,11 +260,11 @@ TEST_F(Navigation, AFailedExitCheckOfTheOtherBoxEndsTheStepButtonsPress) {
 TEST_F(Navigation, AfterAFailedClickTheSameLinkWorks) {
   Start();
   site.Override("/random", 404, "");
-  ClickInWindow(form->Label10);
+  ClickInWindow(*form, form->Label10);
   EXPECT_EQ(watcher.Errors, (std::vector<QString>{"HTTP/1.1 404 Not Found."}));
   EXPECT_EQ(QGuiApplication::mouseButtons(), Qt::NoButton);
   site.Override("/random", 200, SitePage("/random").Body);
-  ClickInWindow(form->Label10);
+  ClickInWindow(*form, form->Label10);
   EXPECT_EQ(site.Requests(), (Requests{"/random", "/random"}));
   EXPECT_EQ(form->memo1->Text(), ExpectedView("/random", quotes::qsRandom));
   EXPECT_EQ(Shown(), "00000");

@@ -124,10 +124,6 @@ class MenuVisits : public Shortcuts, public testing::WithParamInterface<VisitCas
 void KeyInWindow(TForm1& form, Qt::Key key) {
   QTest::keyClick(form.windowHandle(), key);
 }
-void ClickInWindow(TForm1& form, const QWidget* control) {
-  const QPoint centre = control->mapTo(&form, control->rect().center());
-  QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, centre);
-}
 void ClickMenu(TForm1& form) {
   const QRect item = form.MainMenu1->actionGeometry(form.N1->menuAction());
   const QPoint centre = form.MainMenu1->mapTo(&form, item.center());

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "net/http_client.h"
+#include "tests/support/client_test.h"
 #include "tests/support/http_response.h"
-#include "tests/support/load_outcome.h"
 #include "tests/support/scheme_servers.h"
 #include "tests/support/scripted_server.h"
 
@@ -26,26 +26,14 @@ std::string Repeat(std::string_view unit, int times) {
   return text;
 }
 
-class HostileServer : public testing::TestWithParam<TScheme> {
+class HostileServer : public TSchemeClientTest {
  protected:
   HostileServer() {
-    limits.ConnectTimeout = limits.ReadTimeout = limits.DrainTimeout = 300ms;
     limits.Deadline = 400ms;
     limits.MaxHeadBytes = 64 << 10;
     limits.MaxBodyBytes = 256 << 10;
     http.SetLimits(limits);
-    http.AddTrustedCa(TestCa().CertificatePem());
   }
-
-  std::unique_ptr<TScriptedServer> Serve(std::vector<TScript> scripts) {
-    return ServeScripts(GetParam(), std::move(scripts));
-  }
-
-  // The message of the error the load of `url` ends in, or "no error".
-  std::string Outcome(const std::string& url) { return LoadOutcome(http, url); }
-
-  net::TLoadLimits limits;
-  net::THttpClient http;
 };
 
 const std::string Ok = "HTTP/1.1 200 OK\r\n";

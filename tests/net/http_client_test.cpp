@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/client_test.h"
 #include "tests/support/http_response.h"
-#include "tests/support/load_outcome.h"
 #include "tests/support/loopback_ports.h"
 #include "tests/support/scheme_servers.h"
 #include "tests/support/scripted_server.h"
@@ -28,24 +28,7 @@ std::string ExpectedHead(const std::string& target, const std::string& host,
 }
 
 // Every case runs over plain HTTP and over HTTPS: the client must behave the same on both.
-class HttpClient : public testing::TestWithParam<TScheme> {
- protected:
-  HttpClient() {
-    // Short limits so that the stalling cases end quickly.
-    limits.ConnectTimeout = limits.ReadTimeout = limits.DrainTimeout = 300ms;
-    http.SetLimits(limits);
-    http.AddTrustedCa(TestCa().CertificatePem());
-  }
-
-  std::unique_ptr<TScriptedServer> Serve(std::vector<TScript> scripts) {
-    return ServeScripts(GetParam(), std::move(scripts));
-  }
-
-  std::string GetError(const std::string& url) { return LoadOutcome(http, url); }
-
-  net::TLoadLimits limits;
-  net::THttpClient http;
-};
+class HttpClient : public TSchemeClientTest {};
 
 TEST_P(HttpClient, SendsTheExactRequestHeadAndReturnsTheBody) {
   const auto server = Serve({{ServeForever(HttpResponse("HTTP/1.0 200 OK", "page"))}});
@@ -67,7 +50,7 @@ TEST_P(HttpClient, KeepsOneConnectionAcrossRequests) {
   // A failed response drained to its end does not cost the connection either.
   const auto failing = Serve({{ReadRequest(), Send(HttpResponse("HTTP/1.1 404 Not Found", "gone")),
                                ReadRequest(), Send(OkResponse("back"))}});
-  EXPECT_EQ(GetError(failing->Url("/a")), "HTTP/1.1 404 Not Found");
+  EXPECT_EQ(Outcome(failing->Url("/a")), "HTTP/1.1 404 Not Found");
   EXPECT_EQ(http.Get(failing->Url("/b")), "back");
   EXPECT_EQ(failing->ConnectionCount(), 1);
 }
@@ -168,8 +151,8 @@ TEST_P(HttpClient, FailsWithTheMessageTheUserIsToSee) {
     TScript first = c.Script;
     first.insert(first.end(), next.begin(), next.end());
     const auto server = Serve({first, next});
-    EXPECT_EQ(GetError(server->Url("/x")), c.Message);
-    EXPECT_EQ(GetError(server->Url("/y")), "no error");
+    EXPECT_EQ(Outcome(server->Url("/x")), c.Message);
+    EXPECT_EQ(Outcome(server->Url("/y")), "no error");
     EXPECT_EQ(server->ConnectionCount(), c.Connections);
   }
 }
@@ -179,18 +162,18 @@ TEST_P(HttpClient, DrainsAFailedBodyWithItsOwnTimeOut) {
   http.SetLimits(limits);
   const auto server =
       Serve({{ReadRequest(), Send("HTTP/1.1 301 Moved\r\nLocation: /\r\n\r\n"), KeepOpen()}});
-  EXPECT_EQ(GetError(server->Url("/")), "Read Timeout");
+  EXPECT_EQ(Outcome(server->Url("/")), "Read Timeout");
 }
 
 TEST_P(HttpClient, FailsToConnectWithSocketErrors) {
   const TRefusingPort refusing;
-  EXPECT_EQ(GetError(WithScheme(GetParam(), refusing.Url("/"))),
+  EXPECT_EQ(Outcome(WithScheme(GetParam(), refusing.Url("/"))),
             "Socket Error # 10061\r\nConnection refused.");
   const TStalledListener stalled;
-  EXPECT_EQ(GetError(WithScheme(GetParam(), stalled.Url("/"))),
+  EXPECT_EQ(Outcome(WithScheme(GetParam(), stalled.Url("/"))),
             "Socket Error # 10060\r\nConnection timed out.");
   // A name the resolver rejects by its syntax, so that no name server is ever asked.
-  EXPECT_EQ(GetError(WithScheme(GetParam(), "http://no such host/")),
+  EXPECT_EQ(Outcome(WithScheme(GetParam(), "http://no such host/")),
             "Socket Error # 11001\r\nHost not found.");
 }
 
@@ -219,7 +202,7 @@ TEST_P(HttpClient, SendsStoredCookiesBackUnderTheCookieRules) {
   http.Get(server->Url("/sub/page"));
   EXPECT_EQ(server->Requests()[1].Head,
             ExpectedHead("/sub/page", host, "deep=1; session=abc; two=2; lasting=3"));
-  GetError(server->Url("/index"));
+  Outcome(server->Url("/index"));
   EXPECT_EQ(server->Requests()[2].Head,
             ExpectedHead("/index", host, "session=abc; two=2; lasting=3"));
   http.Get(server->Url("/index"));

@@ -11,8 +11,8 @@
 
 #include "net/errors.h"
 #include "net/http_client.h"
+#include "tests/support/client_test.h"
 #include "tests/support/http_response.h"
-#include "tests/support/load_outcome.h"
 #include "tests/support/scheme_servers.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/test_certificates.h"
@@ -22,20 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testsupport;
 
-class TlsClient : public testing::Test {
- protected:
-  TlsClient() {
-    limits.ConnectTimeout = limits.ReadTimeout = limits.DrainTimeout = 300ms;
-    http.SetLimits(limits);
-    http.AddTrustedCa(TestCa().CertificatePem());
-  }
-
-  // The message of the error the load of `url` ends in, or "no error".
-  std::string Outcome(const std::string& url) { return LoadOutcome(http, url); }
-
-  net::TLoadLimits limits;
-  net::THttpClient http;
-};
+class TlsClient : public TClientTest<testing::Test> {};
 
 // "https://<host>:<port of server><target>"
 std::string UrlFor(const std::string& host, const TScriptedServer& server,

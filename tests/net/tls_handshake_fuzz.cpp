@@ -1,8 +1,6 @@
 // libFuzzer entry: the input is all a server sends after the client's hello, then it closes. The
 // client's handshake must end in one of the client's own failures (a refused certificate, a
 // failed handshake, a socket error or a time-out) and never in a crash, a hang or another error.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <cstddef>
@@ -16,24 +14,14 @@
 #include "net/socket.h"
 #include "net/tls_context.h"
 #include "net/tls_stream.h"
+#include "tests/support/loopback_socket.h"
 
 namespace {
 
 // One listener on loopback for the whole run; the fuzzer's first input sets it up.
 struct TLoopback {
-  net::TUniqueFd Listener;
-  std::uint16_t Port = 0;
-
-  TLoopback() : Listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    const net::TAddress any = net::LoopbackAddress(0);
-    socklen_t length = any.Length;
-    net::TAddress bound = any;
-    if (::bind(Listener.Get(), any.Get(), any.Length) != 0 || ::listen(Listener.Get(), 4) != 0 ||
-        ::getsockname(Listener.Get(), reinterpret_cast<sockaddr*>(&bound.Storage), &length) != 0) {
-      std::abort();
-    }
-    Port = ntohs(reinterpret_cast<const sockaddr_in*>(&bound.Storage)->sin_port);
-  }
+  net::TUniqueFd Listener = testsupport::BindLoopback(4);
+  std::uint16_t Port = testsupport::BoundPort(Listener);
 };
 
 }  // namespace
