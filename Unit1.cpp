@@ -9,6 +9,7 @@
 #include "Unit2.h"
 #include "quotes/grab.h"
 #include "quotes/page_count.h"
+#include "quotes/site_transport.h"
 #include "widgets/application.h"
 #include "widgets/link_label.h"
 #include "widgets/palette.h"
@@ -73,7 +74,8 @@ TLabel* MakeLabel(QWidget* parent, int left, int top, const char* caption, const
 
 }  // namespace
 
-TForm1::TForm1(std::string baseAddress) : baseAddress_(std::move(baseAddress)) {
+TForm1::TForm1(std::string baseAddress)
+    : HTTP(quotes::SiteTlsTransport()), baseAddress_(std::move(baseAddress)) {
   Form1 = this;
   CreateControls();
   widgets::TApplication::Dispatch([this] { FormCreate(); });

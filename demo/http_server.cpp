@@ -1,76 +1,24 @@
 #include "demo/http_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <system_error>
+#include <optional>
 
 #include "demo/http_request.h"
+#include "net/errors.h"
+#include "net/socket_error.h"
 
 namespace demo {
 
 namespace {
 
+using TClock = std::chrono::steady_clock;
+
 constexpr std::size_t MaxHeadSize = 64 * 1024;
-constexpr std::size_t MaxConnections = 128;
-constexpr int LingerMilliseconds = 1000;
-
-[[noreturn]] void ThrowErrno(const char* what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
-
-// Receives what is there (at most one buffer) onto `received`; false once the peer has closed
-// the connection or it failed.
-bool Receive(int socket, std::string& received) {
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
-    if (n > 0) {
-      received.append(buffer, static_cast<std::size_t>(n));
-      return true;
-    }
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    return false;
-  }
-}
-
-// Reads and drops `length` body bytes, the first of them possibly already in `received`.
-bool DiscardBody(int socket, std::string& received, std::uint64_t length) {
-  const auto buffered = static_cast<std::size_t>(std::min<std::uint64_t>(length, received.size()));
-  received.erase(0, buffered);
-  length -= buffered;
-  while (length > 0) {
-    std::string chunk;
-    if (!Receive(socket, chunk)) {
-      return false;
-    }
-    const auto used = static_cast<std::size_t>(std::min<std::uint64_t>(length, chunk.size()));
-    length -= used;
-    received.append(chunk, used, std::string::npos);  // the next request's first bytes
-  }
-  return true;
-}
-
-// Closing a socket with unread bytes in it resets the connection, which can destroy the
-// response still on its way; so the server ends its side, then reads until the client closes
-// or a second has passed.
-void CloseGently(int socket) {
-  ::shutdown(socket, SHUT_WR);
-  char buffer[4096];
-  pollfd watch{socket, POLLIN, 0};
-  while (::poll(&watch, 1, LingerMilliseconds) > 0 &&
-         ::recv(socket, buffer, sizeof buffer, 0) > 0) {
-  }
-}
+// How long a connection that the server ends waits for the client to close its side.
+constexpr std::chrono::milliseconds Linger(1000);
+// Connections accepted in one go, so that a flood of new ones cannot keep the others waiting.
+constexpr int AcceptBatch = 64;
 
 std::string_view Reason(int status) {
   switch (status) {
@@ -121,45 +69,54 @@ bool IsVisitorId(std::string_view id) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
          });
 }
-
 }  // namespace
 
 struct THttpServer::TConnection {
-  net::TUniqueFd Socket;
-  std::thread Thread;
-  std::atomic<bool> Finished{false};
+  explicit TConnection(net::TSocket socket) : Socket(std::move(socket)) {}
+
+  net::TSocket Socket;
+  std::string In;   // received, not yet answered
+  std::string Out;  // to send, from Sent on
+  std::size_t Sent = 0;
+  std::optional<THttpRequest> Waiting;  // answered once its body has been dropped
+  std::uint64_t BodyToDrop = 0;
+  bool PeerEnded = false;  // the client ended its side: answer what it asked, then close
+  bool Ending = false;     // closes once Out has gone
+  // The server has ended its side and drops what still comes until the client closes: closing a
+  // socket with unread bytes resets the connection, which can destroy the response on its way.
+  bool Lingering = false;
+  TClock::time_point Active = TClock::now();  // when a byte last moved, or lingering began
+
+  bool Sending() const { return Sent < Out.size(); }
+  bool Idle() const { return In.empty() && !Sending() && !Waiting && !Lingering; }
+  TClock::time_point ClosesAt(const TServerOptions& options) const {
+    return Active + (Lingering ? Linger : options.IdleTimeout);
+  }
 };
 
-THttpServer::THttpServer(std::uint16_t port, THandler handler) : handler_(std::move(handler)) {
-  listener_.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!listener_.IsOpen()) {
-    ThrowErrno("socket");
+THttpServer::THttpServer(const net::TAddress& address, THandler handler, TServerOptions options)
+    : handler_(std::move(handler)), options_(std::move(options)) {
+  try {
+    listener_ = net::TSocket::Bind(address, 128, true);
+  } catch (const net::ESocketError& error) {
+    throw EListenError("cannot listen on " + address.ToString() + ": " +
+                       net::SocketErrorText(error.Code()));
   }
-  const int on = 1;
-  ::setsockopt(listener_.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(listener_.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    ThrowErrno(("bind 127.0.0.1:" + std::to_string(port)).c_str());
-  }
-  if (::listen(listener_.Get(), SOMAXCONN) != 0) {
-    ThrowErrno("listen");
-  }
-  socklen_t length = sizeof address;
-  if (::getsockname(listener_.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ThrowErrno("getsockname");
-  }
-  port_ = ntohs(address.sin_port);
+  Start();
+}
 
-  int wake[2];
-  if (::pipe2(wake, O_CLOEXEC) != 0) {
-    ThrowErrno("pipe2");
-  }
-  wakeRead_.Reset(wake[0]);
-  wakeWrite_.Reset(wake[1]);
-  acceptThread_ = std::thread([this] { AcceptLoop(); });
+THttpServer::THttpServer(std::uint16_t port, THandler handler, TServerOptions options)
+    : THttpServer(net::LoopbackAddress(port), std::move(handler), std::move(options)) {}
+
+THttpServer::THttpServer(net::TSocket listener, THandler handler, TServerOptions options)
+    : handler_(std::move(handler)), options_(std::move(options)), listener_(std::move(listener)) {
+  Start();
+}
+
+void THttpServer::Start() {
+  address_ = listener_.LocalAddress();
+  std::tie(wakeRead_, wakeWrite_) = net::TSocket::ConnectedPair();
+  thread_ = std::thread([this] { Serve(); });
 }
 
 THttpServer::~THttpServer() {
@@ -167,70 +124,221 @@ THttpServer::~THttpServer() {
 }
 
 void THttpServer::Stop() {
-  if (!acceptThread_.joinable()) {
+  if (!thread_.joinable()) {
     return;
   }
-  const char wake = 1;
-  while (::write(wakeWrite_.Get(), &wake, 1) < 0 && errno == EINTR) {
-  }
-  acceptThread_.join();
+  wakeWrite_.SendSome(std::string_view("\0", 1));
+  thread_.join();
 }
 
 TServerStats THttpServer::Stats() const {
-  return {connectionCount_.load(), requestCount_.load(), visitorRequestCount_.load()};
+  return {connectionCount_.load(), requestCount_.load(), visitorRequestCount_.load(),
+          idleClosedCount_.load()};
 }
 
-void THttpServer::AcceptLoop() {
+void THttpServer::Serve() {
+  TClock::time_point lastInUse = TClock::now();
+  std::vector<net::TSocket::TWaitEntry> entries;
   for (;;) {
-    pollfd watch[2] = {{listener_.Get(), POLLIN, 0}, {wakeRead_.Get(), POLLIN, 0}};
-    if (::poll(watch, 2, -1) < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      break;
-    }
-    if (watch[1].revents != 0) {
-      break;
-    }
-    if ((watch[0].revents & POLLIN) == 0) {
-      continue;
-    }
-    net::TUniqueFd socket(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (!socket.IsOpen()) {
-      if (errno == EMFILE || errno == ENFILE) {
-        ::poll(nullptr, 0, 50);  // out of descriptors: let connections finish before retrying
-      }
-      continue;
-    }
-    connections_.remove_if([](const std::unique_ptr<TConnection>& c) {
-      if (!c->Finished) {
+    const TClock::time_point now = TClock::now();
+    std::erase_if(connections_, [&](const std::unique_ptr<TConnection>& c) {
+      if (now < c->ClosesAt(options_)) {
         return false;
       }
-      c->Thread.join();
+      if (!c->Lingering) {
+        ++idleClosedCount_;
+      }
       return true;
     });
-    if (connections_.size() >= MaxConnections) {
-      continue;  // refused: the socket closes here
+    TClock::time_point wake = TClock::time_point::max();
+    if (!connections_.empty()) {
+      lastInUse = now;
+    } else if (options_.ExitWhenIdle.count() > 0 && listener_.IsOpen()) {
+      if (now - lastInUse >= options_.ExitWhenIdle) {
+        listener_.Close();
+        if (options_.OnIdle) {
+          options_.OnIdle();
+        }
+      } else {
+        wake = lastInUse + options_.ExitWhenIdle;
+      }
+    }
+
+    entries.clear();
+    entries.push_back({&wakeRead_, net::TSocket::Readable});
+    const bool accepting = listener_.IsOpen();
+    if (accepting) {
+      entries.push_back({&listener_, net::TSocket::Readable});
+    }
+    const std::size_t first = entries.size();
+    for (const auto& c : connections_) {
+      entries.push_back(
+          {&c->Socket, c->Sending() ? net::TSocket::Writable : net::TSocket::Readable});
+      wake = std::min(wake, c->ClosesAt(options_));
+    }
+    const auto timeout = wake == TClock::time_point::max()
+                             ? std::chrono::milliseconds(-1)
+                             : std::max(std::chrono::ceil<std::chrono::milliseconds>(wake - now),
+                                        std::chrono::milliseconds(0));
+    net::TSocket::WaitAny(entries, timeout);
+    if (entries[0].Ready != 0) {
+      break;
+    }
+
+    std::vector<std::unique_ptr<TConnection>> open;
+    open.reserve(connections_.size() + AcceptBatch);
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+      TConnection& c = *connections_[i];
+      const short ready = entries[first + i].Ready;
+      if (ready == 0 || ((ready & net::TSocket::Writable) ? Flush(c) : Read(c))) {
+        open.push_back(std::move(connections_[i]));
+      }
+    }
+    connections_ = std::move(open);
+    if (accepting && entries[1].Ready != 0) {
+      AcceptWaiting();
+    }
+  }
+  // Closing ends every connection, whatever its client was doing.
+  connections_.clear();
+}
+
+void THttpServer::AcceptWaiting() {
+  for (int i = 0; i < AcceptBatch; ++i) {
+    int error = 0;
+    net::TSocket socket = listener_.Accept(error);
+    if (!socket.IsOpen()) {
+      // Out of descriptors: the longest idle connection makes room for the next try.
+      if (error != net::WsaWouldBlock && !connections_.empty()) {
+        CloseLongestIdle();
+      }
+      return;
     }
     ++connectionCount_;
-    auto connection = std::make_unique<TConnection>();
-    connection->Socket = std::move(socket);
-    TConnection* const serving = connection.get();
-    serving->Thread = std::thread([this, serving] {
-      Serve(serving->Socket.Get());
-      serving->Finished = true;
-    });
-    connections_.push_back(std::move(connection));
+    if (connections_.size() >= options_.MaxConnections) {
+      CloseLongestIdle();
+    }
+    connections_.push_back(std::make_unique<TConnection>(std::move(socket)));
   }
-  // Shutting a socket down wakes its thread from a blocking receive or send; the descriptor
-  // itself stays open until the thread is joined, so it cannot be reused under the thread.
-  for (const auto& c : connections_) {
-    ::shutdown(c->Socket.Get(), SHUT_RDWR);
+}
+
+void THttpServer::CloseLongestIdle() {
+  // The longest idle of the idle ones, or of all when every one is busy.
+  auto longest = connections_.end();
+  for (auto c = connections_.begin(); c != connections_.end(); ++c) {
+    if (longest == connections_.end() || ((*c)->Idle() && !(*longest)->Idle()) ||
+        ((*c)->Idle() == (*longest)->Idle() && (*c)->Active < (*longest)->Active)) {
+      longest = c;
+    }
   }
-  for (const auto& c : connections_) {
-    c->Thread.join();
+  if (longest != connections_.end()) {
+    connections_.erase(longest);
+    ++idleClosedCount_;
   }
-  connections_.clear();
+}
+
+bool THttpServer::Read(TConnection& c) {
+  char buffer[16384];
+  const net::TSocket::TTransfer received = c.Socket.ReceiveSome(buffer, sizeof buffer);
+  if (received.WouldBlock()) {
+    return true;
+  }
+  if (received.Failed()) {
+    return false;
+  }
+  c.Active = TClock::now();
+  if (received.Bytes == 0) {
+    c.PeerEnded = true;
+    return c.Sending();
+  }
+  if (c.Lingering) {
+    return true;
+  }
+  std::string_view bytes(buffer, received.Bytes);
+  const auto dropped =
+      static_cast<std::size_t>(std::min<std::uint64_t>(c.BodyToDrop, bytes.size()));
+  c.BodyToDrop -= dropped;
+  bytes.remove_prefix(dropped);
+  c.In.append(bytes);
+  Answer(c);
+  return Flush(c);
+}
+
+void THttpServer::Answer(TConnection& c) {
+  while (!c.Ending) {
+    if (!c.Waiting) {
+      // Blank lines before a request are allowed and skipped.
+      c.In.erase(0, std::min(c.In.find_first_not_of("\r\n"), c.In.size()));
+      const std::optional<THeadEnd> end = FindHeadEnd(c.In);
+      if (!end) {
+        if (c.In.size() > MaxHeadSize + 3) {
+          Refuse(c, 431);
+        }
+        return;
+      }
+      if (end->HeadLength > MaxHeadSize) {
+        return Refuse(c, 431);
+      }
+      c.Waiting = ParseRequestHead(std::string_view(c.In).substr(0, end->HeadLength));
+      c.In.erase(0, end->HeadLength + end->TerminatorLength);
+      if (!c.Waiting) {
+        return Refuse(c, 400);
+      }
+      if (c.Waiting->HasTransferEncoding) {
+        return Refuse(c, 501);  // its body's end is unknown, so the connection cannot go on
+      }
+      const auto dropped =
+          static_cast<std::size_t>(std::min<std::uint64_t>(c.Waiting->ContentLength, c.In.size()));
+      c.In.erase(0, dropped);
+      c.BodyToDrop = c.Waiting->ContentLength - dropped;
+    }
+    if (c.BodyToDrop > 0) {
+      return;
+    }
+    const THttpRequest request = std::move(*c.Waiting);
+    c.Waiting.reset();
+    TResponse response{405, ErrorBody(405)};
+    if (request.Method == "GET" || request.Method == "HEAD") {
+      TRoutedPage page = handler_(request.Target);
+      response = {page.Status, std::move(page.Body), request.Method == "GET"};
+    }
+    // Counted before sending, so a client that has its answer also sees it counted.
+    ++requestCount_;
+    c.Out += Serialize(response, VisitorFor(request.Visitor), request.KeepAlive);
+    c.Ending = !request.KeepAlive;
+  }
+}
+
+void THttpServer::Refuse(TConnection& c, int status) {
+  ++requestCount_;
+  c.Out += Serialize({status, ErrorBody(status)}, VisitorFor({}), false);
+  c.In.clear();
+  c.Ending = true;
+}
+
+bool THttpServer::Flush(TConnection& c) {
+  while (c.Sending()) {
+    const net::TSocket::TTransfer sent = c.Socket.SendSome(std::string_view(c.Out).substr(c.Sent));
+    if (sent.WouldBlock()) {
+      return true;
+    }
+    if (sent.Failed()) {
+      return false;
+    }
+    c.Sent += sent.Bytes;
+    c.Active = TClock::now();
+  }
+  c.Out.clear();
+  c.Sent = 0;
+  if (c.PeerEnded) {
+    return false;
+  }
+  if (c.Ending && !c.Lingering) {
+    c.Socket.ShutdownSend();
+    c.Lingering = true;
+    c.Active = TClock::now();
+  }
+  return true;
 }
 
 std::string THttpServer::VisitorFor(const std::string& sent) {
@@ -247,58 +355,4 @@ std::string THttpServer::VisitorFor(const std::string& sent) {
   std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(z));
   return id;
 }
-
-void THttpServer::Serve(int socket) {
-  std::string received;
-  for (;;) {
-    std::optional<THeadEnd> end;
-    for (;;) {
-      // Blank lines before a request are allowed and skipped.
-      received.erase(0, std::min(received.find_first_not_of("\r\n"), received.size()));
-      end = FindHeadEnd(received);
-      if (end || received.size() > MaxHeadSize + 3) {
-        break;
-      }
-      if (!Receive(socket, received)) {
-        return;
-      }
-    }
-    // Counted before sending, so a client that has its answer also sees it counted.
-    const auto refuse = [&](int status) {
-      ++requestCount_;
-      net::SendAll(socket, Serialize({status, ErrorBody(status)}, VisitorFor({}), false));
-      CloseGently(socket);
-    };
-    if (!end || end->HeadLength > MaxHeadSize) {
-      return refuse(431);
-    }
-    const std::optional<THttpRequest> request =
-        ParseRequestHead(std::string_view(received).substr(0, end->HeadLength));
-    received.erase(0, end->HeadLength + end->TerminatorLength);
-    if (!request) {
-      return refuse(400);
-    }
-    if (request->HasTransferEncoding) {
-      return refuse(501);  // its body's end is unknown, so the connection cannot go on
-    }
-    if (!DiscardBody(socket, received, request->ContentLength)) {
-      return;
-    }
-
-    TResponse response{405, ErrorBody(405)};
-    if (request->Method == "GET" || request->Method == "HEAD") {
-      TRoutedPage page = handler_(request->Target);
-      response = {page.Status, std::move(page.Body), request->Method == "GET"};
-    }
-    ++requestCount_;
-    if (!net::SendAll(socket,
-                      Serialize(response, VisitorFor(request->Visitor), request->KeepAlive))) {
-      return;
-    }
-    if (!request->KeepAlive) {
-      return CloseGently(socket);
-    }
-  }
-}
-
 }  // namespace demo

@@ -1,27 +1,41 @@
-// Name resolution: the socket addresses a host name stands for.
+// Socket addresses: what a host name stands for, and the numeric addresses the sample site and the
+// tests listen on. The bytes are the system's own socket address, kept opaque so that no system
+// header shows here.
 #pragma once
 
-#include <sys/socket.h>
-
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace net {
 
-struct TAddress {
-  sockaddr_storage Storage{};
-  socklen_t Length = 0;
+enum class TAddressFamily { Ipv4, Ipv6 };
 
-  int Family() const { return Storage.ss_family; }
-  const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&Storage); }
+struct TAddress {
+  // The system's sockaddr_in or sockaddr_in6, as the socket calls take it.
+  alignas(8) unsigned char Bytes[128] = {};
+  std::uint32_t Length = 0;
+
+  TAddressFamily Family() const;
+  std::uint16_t Port() const;
+  // The numeric address, IPv6 in brackets, then ":" and the port: "127.0.0.1:80", "[::1]:80".
+  std::string ToString() const;
 };
+
+// A port number written in decimal digits, from 0 to 65535; nullopt for anything else.
+std::optional<std::uint16_t> ParsePort(std::string_view digits);
 
 // Every stream address of `host` (a name or a numeric address) on `port`, in the resolver's
 // order. Throws ESocketError 11001 "Host not found." when there is none.
 std::vector<TAddress> ResolveHost(const std::string& host, std::uint16_t port);
 
-// The IPv4 loopback address on `port`, for callers that must not resolve anything.
-TAddress LoopbackAddress(std::uint16_t port);
+// The numeric IPv4 or IPv6 address `text` (no brackets, no name lookup) on `port`; nullopt when
+// `text` is no such address.
+std::optional<TAddress> NumericAddress(std::string_view text, std::uint16_t port);
+
+// The loopback address of `family` on `port`, for callers that must not resolve anything.
+TAddress LoopbackAddress(std::uint16_t port, TAddressFamily family = TAddressFamily::Ipv4);
 
 }  // namespace net

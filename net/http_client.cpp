@@ -9,9 +9,6 @@
 #include "net/request.h"
 #include "net/response_reader.h"
 #include "net/socket.h"
-#include "net/socket_error.h"
-#include "net/tls_context.h"
-#include "net/tls_stream.h"
 #include "net/url.h"
 
 namespace net {
@@ -47,9 +44,11 @@ class TConnectionKeeper {
 }  // namespace
 
 struct THttpClient::Impl {
+  explicit Impl(std::unique_ptr<TTlsTransport> transport) : tls(std::move(transport)) {}
+
   TLoadLimits limits;
   TCookieStore cookies;
-  std::unique_ptr<TTlsContext> tls;  // made for the first https connection
+  std::unique_ptr<TTlsTransport> tls;
   // The open connection, plain or TLS, and the reader of its responses; both empty without one.
   std::unique_ptr<TByteStream> connection;
   std::optional<TResponseReader> reader;
@@ -57,9 +56,9 @@ struct THttpClient::Impl {
   std::string connectedHost;
   std::uint16_t connectedPort = 0;
   std::string statusLine;
-  // How far the last exchange got, to tell whether the server ever answered it.
-  bool sent = false;
-  bool answered = false;
+  // The last exchange failed because the server ended or broke the connection before a byte of
+  // its response came.
+  bool droppedUnanswered = false;
 
   // The open connection to `url`'s host when the server has kept it (true), otherwise a new one.
   bool Connect(const TUrl& url) {
@@ -70,10 +69,13 @@ struct THttpClient::Impl {
     if (connection) {
       return true;
     }
+    if (url.Secure && !tls) {
+      throw ETlsError("This build does not speak HTTPS.");
+    }
     TSocket socket = TSocket::ConnectToAny(ResolveHost(url.Host, url.Port), limits.ConnectTimeout);
     if (url.Secure) {
-      connection =
-          std::make_unique<TTlsStream>(std::move(socket), Tls(), url.Host, url.Port, limits);
+      connection = tls->Open(std::move(socket), url.Host, url.Port, limits.ConnectTimeout,
+                             limits.ReadTimeout);
     } else {
       connection = std::make_unique<TSocket>(std::move(socket));
     }
@@ -89,49 +91,27 @@ struct THttpClient::Impl {
     connection.reset();
   }
 
-  TTlsContext& Tls() {
-    if (!tls) {
-      tls = std::make_unique<TTlsContext>();
-    }
-    return *tls;
-  }
-
   std::string Exchange(const std::string& request, const std::string& cookieUrl,
                        TClock::time_point deadline) {
     TConnectionKeeper keeper(*reader, [this] { Disconnect(); });
-    sent = answered = false;
-    connection->SendAll(request);
-    sent = true;
+    droppedUnanswered = false;
     std::optional<TResponseHead> head;
     try {
+      connection->SendAll(request, NextWait(limits.ReadTimeout, deadline));
       head.emplace(reader->ReadHead(limits, deadline));
     } catch (const ENetError&) {
-      answered = reader->ResponseBegan();
+      droppedUnanswered = connection->PeerGone() && !reader->ResponseBegan();
       throw;
     }
-    answered = true;
     keeper.ResponseBegan();
     statusLine = head->StatusLine;
     cookies.Store(cookieUrl, head->FindAll({"Set-Cookie", "Set-Cookie2"}));
     return reader->ReadBody(*head);
   }
-
-  // Whether the last exchange's `error` shows a connection the server had already dropped: the
-  // send failed, or the connection was closed or reset before any byte of a response came.
-  bool Unanswered(const ENetError& error) const {
-    if (answered) {
-      return false;
-    }
-    const auto* socketError = dynamic_cast<const ESocketError*>(&error);
-    if (!sent) {
-      return socketError != nullptr;
-    }
-    return (socketError && socketError->Code() == WsaConnectionReset) ||
-           dynamic_cast<const EConnClosedGracefully*>(&error) != nullptr;
-  }
 };
 
-THttpClient::THttpClient() : impl_(std::make_unique<Impl>()) {}
+THttpClient::THttpClient(std::unique_ptr<TTlsTransport> tls)
+    : impl_(std::make_unique<Impl>(std::move(tls))) {}
 THttpClient::~THttpClient() = default;
 
 std::string THttpClient::Get(const std::string& url) {
@@ -147,10 +127,10 @@ std::string THttpClient::Get(const std::string& url) {
   for (;;) {
     try {
       return impl_->Exchange(request, cookieUrl, deadline);
-    } catch (const ENetError& error) {
+    } catch (const ENetError&) {
       // Only a kept connection can have been dropped unseen, and only once per request: a new
       // connection that fails so is a failure the user is to see.
-      if (!reused || !impl_->Unanswered(error)) {
+      if (!reused || !impl_->droppedUnanswered) {
         throw;
       }
     }
@@ -167,7 +147,10 @@ void THttpClient::SetLimits(const TLoadLimits& limits) {
 }
 
 void THttpClient::AddTrustedCa(std::string_view pem) {
-  impl_->Tls().AddTrustedCa(pem);
+  if (!impl_->tls) {
+    throw ETlsError("This build does not speak HTTPS.");
+  }
+  impl_->tls->AddTrustedCa(pem);
 }
 
 }  // namespace net

@@ -7,12 +7,14 @@
 #include <string_view>
 
 #include "net/load_limits.h"
+#include "net/tls_transport.h"
 
 namespace net {
 
 class THttpClient {
  public:
-  THttpClient();
+  // Reaches https addresses through `tls`; without one, loading an https address fails.
+  explicit THttpClient(std::unique_ptr<TTlsTransport> tls = nullptr);
   ~THttpClient();
   THttpClient(const THttpClient&) = delete;
   THttpClient& operator=(const THttpClient&) = delete;
@@ -21,9 +23,9 @@ class THttpClient {
   // returns the response body as bytes. Throws on any failure with the message the user is to see.
   // Over TLS the server's certificate must be trusted and be for the address's host.
   //
-  // A request on a kept connection that fails before any byte of its response arrives (a reset,
-  // a close or a failed send: the server dropped the connection as the request went out) is sent
-  // once more on a new connection; the server never saw the first one.
+  // A request on a kept connection that the server ended or broke before any byte of its response
+  // arrived (it dropped the connection as the request went out) is sent once more on a new
+  // connection; the server never handled the first one.
   std::string Get(const std::string& url);
 
   // The status line of the last response, without its line end.
@@ -33,7 +35,8 @@ class THttpClient {
   void SetLimits(const TLoadLimits& limits);
 
   // Trusts the CA certificates in `pem` besides the system's store, so that tests can run their own
-  // TLS servers. The program never calls it: it trusts only what the system trusts.
+  // TLS servers. The program never calls it: it trusts only what the system trusts. Throws
+  // ETlsError when the client has no TLS transport or `pem` holds no certificate.
   void AddTrustedCa(std::string_view pem);
 
  private:

@@ -2,10 +2,13 @@
 // exhaust its memory. The program always uses the defaults; tests shorten them.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+
+#include "net/errors.h"
 
 namespace net {
 
@@ -43,6 +46,20 @@ inline std::optional<std::chrono::milliseconds> TimeLeft(TLoadClock::time_point 
     return std::nullopt;
   }
   return std::chrono::ceil<std::chrono::milliseconds>(deadline - TLoadClock::now());
+}
+
+// How long the next wait of a load may last: `perWait`, cut to the time left until `deadline`;
+// zero (no limit) only when neither limits it. Throws EReadTimeout when no time is left.
+inline std::chrono::milliseconds NextWait(std::chrono::milliseconds perWait,
+                                          TLoadClock::time_point deadline) {
+  const std::optional<std::chrono::milliseconds> left = TimeLeft(deadline);
+  if (!left) {
+    return perWait;
+  }
+  if (left->count() <= 0) {
+    throw EReadTimeout();
+  }
+  return perWait.count() > 0 ? std::min(perWait, *left) : *left;
 }
 
 }  // namespace net

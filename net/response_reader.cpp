@@ -299,19 +299,8 @@ void TResponseReader::CheckBody(std::uint64_t more) const {
   }
 }
 
-std::chrono::milliseconds TResponseReader::Wait() const {
-  const std::optional<std::chrono::milliseconds> left = TimeLeft(deadline_);
-  if (!left) {
-    return wait_;
-  }
-  if (left->count() <= 0) {
-    throw EReadTimeout();
-  }
-  return wait_.count() > 0 ? std::min(wait_, *left) : *left;
-}
-
 std::size_t TResponseReader::Receive(char* buffer, std::size_t size) {
-  const std::size_t received = source_.Receive(buffer, size, Wait());
+  const std::size_t received = source_.Receive(buffer, size, NextWait(wait_, deadline_));
   if (received == 0) {
     closed_ = true;
   } else {

@@ -74,8 +74,6 @@ class TResponseReader {
  private:
   enum class TBodyEnd { Framed, Closed, ChunkedCutShort };
 
-  // The next wait: the phase's time-out cut to the time left; EReadTimeout when none is left.
-  std::chrono::milliseconds Wait() const;
   std::size_t Receive(char* buffer, std::size_t size);
   bool Fill();
   bool ReadLine(std::string& line);

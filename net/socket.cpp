@@ -1,17 +1,10 @@
 #include "net/socket.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <sys/time.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
 #include "net/errors.h"
+#include "net/load_limits.h"
 #include "net/socket_error.h"
 
 namespace net {
@@ -19,70 +12,12 @@ namespace net {
 namespace {
 
 int PollTimeout(std::chrono::milliseconds timeout) {
-  return timeout.count() <= 0 ? -1 : static_cast<int>(timeout.count());
+  return timeout.count() < 0 ? -1 : static_cast<int>(std::min<long long>(timeout.count(), 1 << 30));
 }
 
-}  // namespace
-
-// Restarts after signals with the time left.
-bool WaitForSocket(int fd, short events, std::chrono::milliseconds timeout) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + timeout;
-  for (;;) {
-    pollfd entry{fd, events, 0};
-    const int ready = ::poll(&entry, 1, PollTimeout(timeout));
-    if (ready > 0) {
-      return true;
-    }
-    if (ready == 0) {
-      return false;
-    }
-    if (errno != EINTR) {
-      throw SocketErrorFromErrno(errno);
-    }
-    if (timeout.count() > 0) {
-      timeout = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (timeout.count() <= 0) {
-        return false;
-      }
-    }
-  }
-}
-
-namespace {
-
-// One attempt: an owned descriptor when connected, otherwise the failure's Windows Sockets code.
-std::pair<int, int> ConnectOne(const TAddress& address, std::chrono::milliseconds timeout) {
-  const int fd = ::socket(address.Family(), SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) {
-    return {-1, WinsockCode(errno)};
-  }
-  const auto fail = [fd](int code) {
-    ::close(fd);
-    return std::pair{-1, code};
-  };
-  if (::connect(fd, address.Get(), address.Length) != 0) {
-    if (errno != EINPROGRESS) {
-      return fail(WinsockCode(errno));
-    }
-    if (!WaitForSocket(fd, POLLOUT, timeout)) {
-      return fail(WsaConnectionTimedOut);
-    }
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
-      return fail(WinsockCode(errno));
-    }
-    if (error != 0) {
-      return fail(WinsockCode(error));
-    }
-  }
-  // Reads wait in recv() under SO_RCVTIMEO; plain blocking calls keep the rest simple.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    return fail(WinsockCode(errno));
-  }
-  return {fd, 0};
+// TByteStream's convention (zero or negative: without limit) in Wait's (negative: without limit).
+std::chrono::milliseconds StreamWait(std::chrono::milliseconds timeout) {
+  return timeout.count() <= 0 ? std::chrono::milliseconds(-1) : timeout;
 }
 
 }  // namespace
@@ -92,80 +27,203 @@ TSocket::~TSocket() {
 }
 
 TSocket::TSocket(TSocket&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), receiveTimeout_(other.receiveTimeout_) {}
+    : handle_(std::exchange(other.handle_, sys::NoHandle)), peerGone_(other.peerGone_) {}
 
 TSocket& TSocket::operator=(TSocket&& other) noexcept {
   if (this != &other) {
     Close();
-    fd_ = std::exchange(other.fd_, -1);
-    receiveTimeout_ = other.receiveTimeout_;
+    handle_ = std::exchange(other.handle_, sys::NoHandle);
+    peerGone_ = other.peerGone_;
   }
   return *this;
 }
 
 void TSocket::Close() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
+  if (handle_ != sys::NoHandle) {
+    sys::Close(std::exchange(handle_, sys::NoHandle));
   }
 }
 
-TSocket TSocket::ConnectToAny(const std::vector<TAddress>& addresses,
-                              std::chrono::milliseconds timeout) {
-  int lastCode = WsaHostNotFound;
-  for (const TAddress& address : addresses) {
-    const auto [fd, code] = ConnectOne(address, timeout);
-    if (fd >= 0) {
-      return TSocket(fd);
-    }
-    lastCode = code;
+TSocket TSocket::StartConnect(const TAddress& address) {
+  int error = 0;
+  TSocket socket(sys::OpenStream(address.Family(), error));
+  if (!socket.IsOpen()) {
+    throw SocketErrorFromCode(error);
   }
-  throw SocketErrorFromCode(lastCode);
+  error = sys::StartConnect(socket.handle_, address);
+  if (error != 0 && error != WsaWouldBlock) {
+    throw SocketErrorFromCode(error);
+  }
+  return socket;
 }
 
-void TSocket::SendAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent < 0) {
-      if (errno == EINTR) {
-        continue;
+int TSocket::ConnectResult() const {
+  return sys::ConnectResult(handle_);
+}
+
+TSocket TSocket::Bind(const TAddress& address, int backlog, bool reuseAddress) {
+  int error = 0;
+  TSocket socket(sys::OpenStream(address.Family(), error));
+  if (socket.IsOpen()) {
+    error = sys::Bind(socket.handle_, address, reuseAddress);
+  }
+  if (error == 0 && backlog >= 0) {
+    error = sys::Listen(socket.handle_, backlog);
+  }
+  if (error != 0) {
+    throw SocketErrorFromCode(error);
+  }
+  return socket;
+}
+
+TSocket TSocket::Accept(int& error) const {
+  return TSocket(sys::Accept(handle_, error));
+}
+
+std::pair<TSocket, TSocket> TSocket::ConnectedPair() {
+  const TSocket listener = Bind(LoopbackAddress(0), 1);
+  TSocket near = StartConnect(listener.LocalAddress());
+  listener.Wait(Readable, std::chrono::milliseconds(-1));
+  int error = 0;
+  TSocket far = listener.Accept(error);
+  if (!far.IsOpen()) {
+    throw SocketErrorFromCode(error);
+  }
+  near.Wait(Writable, std::chrono::milliseconds(-1));
+  if (const int failed = near.ConnectResult()) {
+    throw SocketErrorFromCode(failed);
+  }
+  near.SendAtOnce();
+  far.SendAtOnce();
+  return {std::move(near), std::move(far)};
+}
+
+TSocket TSocket::Adopt(sys::THandle handle) {
+  TSocket socket(handle);
+  if (const int error = sys::MakeNonBlocking(handle)) {
+    throw SocketErrorFromCode(error);
+  }
+  return socket;
+}
+
+TAddress TSocket::LocalAddress() const {
+  TAddress address;
+  if (const int error = sys::LocalAddress(handle_, address)) {
+    throw SocketErrorFromCode(error);
+  }
+  return address;
+}
+
+void TSocket::NoteFailure(int code) {
+  if (code == WsaConnectionReset || code == WsaConnectionAborted || code == WsaNotConnected ||
+      code == WsaShutDown) {
+    peerGone_ = true;
+  }
+}
+
+TSocket::TTransfer TSocket::SendSome(std::string_view bytes) {
+  TTransfer transfer;
+  const long sent = sys::Send(handle_, bytes.data(), bytes.size(), transfer.Error);
+  if (sent >= 0) {
+    transfer.Bytes = static_cast<std::size_t>(sent);
+  } else {
+    NoteFailure(transfer.Error);
+  }
+  return transfer;
+}
+
+TSocket::TTransfer TSocket::ReceiveSome(char* buffer, std::size_t size) {
+  TTransfer transfer;
+  const long received = sys::Receive(handle_, buffer, size, false, transfer.Error);
+  if (received >= 0) {
+    transfer.Bytes = static_cast<std::size_t>(received);
+    peerGone_ = peerGone_ || (received == 0 && size > 0);
+  } else {
+    NoteFailure(transfer.Error);
+  }
+  return transfer;
+}
+
+bool TSocket::Wait(short events, std::chrono::milliseconds timeout) const {
+  TWaitEntry entry{this, events};
+  return WaitAny({&entry, 1}, timeout) > 0;
+}
+
+// Restarts after signals with the time left.
+int TSocket::WaitAny(std::span<TWaitEntry> entries, std::chrono::milliseconds timeout) {
+  std::vector<sys::TPollEntry> polled(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    polled[i] = {entries[i].Socket->handle_, entries[i].Events, 0};
+  }
+  const TLoadClock::time_point deadline =
+      timeout.count() < 0 ? TLoadClock::time_point::max() : TLoadClock::now() + timeout;
+  for (;;) {
+    int error = 0;
+    const int ready = sys::Poll(polled.data(), polled.size(), PollTimeout(timeout), error);
+    if (ready >= 0) {
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].Ready = polled[i].Ready;
       }
-      throw SocketErrorFromErrno(errno);
+      return ready;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
+    if (error != WsaInterrupted) {
+      throw SocketErrorFromCode(error);
+    }
+    if (const std::optional<std::chrono::milliseconds> left = TimeLeft(deadline)) {
+      timeout = std::max(*left, std::chrono::milliseconds(0));
+    }
+  }
+}
+
+void TSocket::ShutdownSend() {
+  sys::ShutdownSend(handle_);
+}
+
+void TSocket::ShutdownBoth() {
+  sys::ShutdownBoth(handle_);
+}
+
+void TSocket::AbortOnClose() {
+  sys::SetAbortiveClose(handle_);
+}
+
+void TSocket::SendAtOnce() {
+  sys::SetNoDelay(handle_);
+}
+
+void TSocket::SendAll(std::string_view bytes, std::chrono::milliseconds timeout) {
+  while (!bytes.empty()) {
+    const TTransfer sent = SendSome(bytes);
+    if (sent.Failed()) {
+      throw SocketErrorFromCode(sent.Error);
+    }
+    bytes.remove_prefix(sent.Bytes);
+    if (sent.WouldBlock() && !Wait(Writable, StreamWait(timeout))) {
+      throw EReadTimeout();
+    }
   }
 }
 
 std::size_t TSocket::Receive(char* buffer, std::size_t size, std::chrono::milliseconds timeout) {
-  // The time-out rides on the socket itself, so that a read is a single system call; it is set
-  // again only when it changes.
-  if (timeout != receiveTimeout_) {
-    const auto limit = std::max(timeout, std::chrono::milliseconds(0));
-    const timeval value{static_cast<time_t>(limit.count() / 1000),
-                        static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
-    if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value) != 0) {
-      throw SocketErrorFromErrno(errno);
-    }
-    receiveTimeout_ = timeout;
-  }
   for (;;) {
-    const ssize_t received = ::recv(fd_, buffer, size, 0);
-    if (received >= 0) {
-      return static_cast<std::size_t>(received);
+    const TTransfer received = ReceiveSome(buffer, size);
+    if (!received.WouldBlock()) {
+      if (received.Failed()) {
+        throw SocketErrorFromCode(received.Error);
+      }
+      return received.Bytes;
     }
-    if (errno == EAGAIN) {
+    if (!Wait(Readable, StreamWait(timeout))) {
       throw EReadTimeout();
-    }
-    if (errno != EINTR) {
-      throw SocketErrorFromErrno(errno);
     }
   }
 }
 
 bool TSocket::IsStale() {
   char byte;
-  const ssize_t peeked = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-  return peeked >= 0 || (errno != EAGAIN && errno != EINTR);
+  int error = 0;
+  const long peeked = sys::Receive(handle_, &byte, 1, true, error);
+  return peeked >= 0 || error != WsaWouldBlock;
 }
 
 }  // namespace net

@@ -1,18 +1,19 @@
 #include "net/socket_bio.h"
 
 #include <openssl/bio.h>
-#include <sys/socket.h>
 
-#include <cerrno>
 #include <climits>
+#include <string_view>
+
+#include "net/socket.h"
 
 namespace net {
 
 namespace {
 
 struct TSocketBioData {
-  int Fd;
-  int Errno = 0;
+  TSocket& Socket;
+  int Error = 0;
   bool Eof = false;  // a read found the peer's end of the stream
 };
 
@@ -20,23 +21,18 @@ TSocketBioData& DataOf(BIO* bio) {
   return *static_cast<TSocketBioData*>(BIO_get_data(bio));
 }
 
-bool ShouldRetry(int error) {
-  return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
-}
-
-// Both directions: `transfer` moves up to `size` bytes and returns what send()/recv() return.
-template <typename TTransfer>
-int Transfer(BIO* bio, std::size_t size, bool reading, TTransfer transfer) {
+// Both directions: `transfer` moves up to `size` bytes through the socket.
+template <typename TMove>
+int Transfer(BIO* bio, std::size_t size, bool reading, TMove move) {
   TSocketBioData& data = DataOf(bio);
   BIO_clear_retry_flags(bio);
-  const ssize_t done = transfer(data.Fd, size > INT_MAX ? INT_MAX : size);
-  if (done >= 0) {
-    data.Errno = 0;
-    data.Eof = data.Eof || (reading && done == 0 && size > 0);
-    return static_cast<int>(done);
+  const TSocket::TTransfer done = move(data.Socket, size > INT_MAX ? INT_MAX : size);
+  data.Error = done.WouldBlock() ? 0 : done.Error;
+  if (done.Error == 0) {
+    data.Eof = data.Eof || (reading && done.Bytes == 0 && size > 0);
+    return static_cast<int>(done.Bytes);
   }
-  data.Errno = errno;
-  if (ShouldRetry(errno)) {
+  if (done.WouldBlock()) {
     if (reading) {
       BIO_set_retry_read(bio);
     } else {
@@ -48,12 +44,15 @@ int Transfer(BIO* bio, std::size_t size, bool reading, TTransfer transfer) {
 
 int Write(BIO* bio, const char* buffer, int size) {
   return Transfer(bio, static_cast<std::size_t>(size), false,
-                  [buffer](int fd, std::size_t n) { return ::send(fd, buffer, n, MSG_NOSIGNAL); });
+                  [buffer](TSocket& socket, std::size_t n) {
+                    return socket.SendSome(std::string_view(buffer, n));
+                  });
 }
 
 int Read(BIO* bio, char* buffer, int size) {
-  return Transfer(bio, static_cast<std::size_t>(size), true,
-                  [buffer](int fd, std::size_t n) { return ::recv(fd, buffer, n, 0); });
+  return Transfer(
+      bio, static_cast<std::size_t>(size), true,
+      [buffer](TSocket& socket, std::size_t n) { return socket.ReceiveSome(buffer, n); });
 }
 
 long Control(BIO* bio, int command, long, void*) {
@@ -77,8 +76,7 @@ int Destroy(BIO* bio) {
 
 const BIO_METHOD* Method() {
   static BIO_METHOD* const method = [] {
-    BIO_METHOD* made =
-        BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "socket without SIGPIPE");
+    BIO_METHOD* made = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "quotvane socket");
     if (made) {
       BIO_meth_set_write(made, Write);
       BIO_meth_set_read(made, Read);
@@ -92,18 +90,18 @@ const BIO_METHOD* Method() {
 
 }  // namespace
 
-BIO* NewSocketBio(int fd) {
+BIO* NewSocketBio(TSocket& socket) {
   const BIO_METHOD* method = Method();
   BIO* bio = method ? BIO_new(method) : nullptr;
   if (bio) {
-    BIO_set_data(bio, new TSocketBioData{fd});
+    BIO_set_data(bio, new TSocketBioData{socket});
     BIO_set_init(bio, 1);
   }
   return bio;
 }
 
-int SocketBioErrno(BIO* bio) {
-  return DataOf(bio).Errno;
+int SocketBioError(BIO* bio) {
+  return DataOf(bio).Error;
 }
 
 }  // namespace net

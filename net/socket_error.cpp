@@ -1,7 +1,6 @@
 #include "net/socket_error.h"
 
-#include <cerrno>
-#include <cstring>
+#include "net/system_socket.h"
 
 namespace net {
 
@@ -10,55 +9,6 @@ namespace {
 struct TCodeText {
   int Code;
   const char* Text;
-};
-
-// Windows Sockets numbers its errors 10000 plus the BSD errno; Linux numbers differ, hence a table.
-struct TErrnoCode {
-  int Errno;
-  int Code;
-};
-
-constexpr TErrnoCode ErrnoCodes[] = {
-    {EINTR, 10004},
-    {EBADF, 10009},
-    {EACCES, 10013},
-    {EFAULT, 10014},
-    {EINVAL, 10022},
-    {EMFILE, 10024},
-    {EWOULDBLOCK, 10035},
-    {EINPROGRESS, 10036},
-    {EALREADY, 10037},
-    {ENOTSOCK, 10038},
-    {EDESTADDRREQ, 10039},
-    {EMSGSIZE, 10040},
-    {EPROTOTYPE, 10041},
-    {ENOPROTOOPT, 10042},
-    {EPROTONOSUPPORT, 10043},
-    {ESOCKTNOSUPPORT, 10044},
-    {EOPNOTSUPP, 10045},
-    {EPFNOSUPPORT, 10046},
-    {EAFNOSUPPORT, 10047},
-    {EADDRINUSE, 10048},
-    {EADDRNOTAVAIL, 10049},
-    {ENETDOWN, 10050},
-    {ENETUNREACH, 10051},
-    {ENETRESET, 10052},
-    {ECONNABORTED, 10053},
-    {ECONNRESET, 10054},
-    {ENOBUFS, 10055},
-    {EISCONN, 10056},
-    {ENOTCONN, 10057},
-    {ESHUTDOWN, 10058},
-    {ETOOMANYREFS, 10059},
-    {ETIMEDOUT, 10060},
-    {ECONNREFUSED, 10061},
-    {ELOOP, 10062},
-    {ENAMETOOLONG, 10063},
-    {EHOSTDOWN, 10064},
-    {EHOSTUNREACH, 10065},
-    // A write to a connection the peer has reset fails with EPIPE here, where Windows reports
-    // the reset itself.
-    {EPIPE, 10054},
 };
 
 constexpr TCodeText CodeTexts[] = {
@@ -110,30 +60,13 @@ constexpr TCodeText CodeTexts[] = {
 
 }  // namespace
 
-int WinsockCode(int posixErrno) {
-  for (const TErrnoCode& entry : ErrnoCodes) {
-    if (entry.Errno == posixErrno) {
-      return entry.Code;
-    }
-  }
-  return posixErrno;
-}
-
 std::string SocketErrorText(int code) {
   for (const TCodeText& entry : CodeTexts) {
     if (entry.Code == code) {
       return entry.Text;
     }
   }
-  // Codes below the Windows Sockets range are raw errnos without a counterpart there.
-  if (code > 0 && code < 10000) {
-    return std::strerror(code);
-  }
-  return {};
-}
-
-ESocketError SocketErrorFromErrno(int posixErrno) {
-  return SocketErrorFromCode(WinsockCode(posixErrno));
+  return sys::SystemErrorText(code);
 }
 
 ESocketError SocketErrorFromCode(int code) {

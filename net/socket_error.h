@@ -1,26 +1,28 @@
-// Socket failures as the user sees them: POSIX error numbers turned into Windows Sockets codes
-// and texts, so that messages read the same on every system.
+// Socket failures as the user sees them: Windows Sockets codes and texts, so that messages read
+// the same on every system (the POSIX socket layer translates its errors into these codes).
 #pragma once
+
+#include <string>
 
 #include "net/errors.h"
 
 namespace net {
 
-inline constexpr int WsaHostNotFound = 11001;
-inline constexpr int WsaConnectionTimedOut = 10060;
+// The codes that the client acts on or reports itself.
+inline constexpr int WsaInterrupted = 10004;
+inline constexpr int WsaWouldBlock = 10035;
+inline constexpr int WsaConnectionAborted = 10053;
 inline constexpr int WsaConnectionReset = 10054;
-
-// The Windows Sockets code for a POSIX errno, or the errno itself when there is none.
-int WinsockCode(int posixErrno);
+inline constexpr int WsaNotConnected = 10057;
+inline constexpr int WsaShutDown = 10058;
+inline constexpr int WsaConnectionTimedOut = 10060;
+inline constexpr int WsaHostNotFound = 11001;
 
 // The text shown after the code: the Windows Sockets wording for the codes it names, the system's
-// text for a raw errno, empty for a code without either.
+// own text for a code it does not, empty for a code without either.
 std::string SocketErrorText(int code);
 
-// The error for a failed socket call that set `posixErrno`.
-ESocketError SocketErrorFromErrno(int posixErrno);
-
-// The error for a code already in Windows Sockets numbering (name resolution, time-outs).
+// The error for a failure with the Windows Sockets `code`.
 ESocketError SocketErrorFromCode(int code);
 
 }  // namespace net

@@ -1,15 +1,10 @@
 #include "net/tls_stream.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
-#include <poll.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "net/socket_bio.h"
 #include "net/socket_error.h"
@@ -17,39 +12,25 @@
 
 namespace net {
 
-namespace {
-
-bool IsIpAddress(const std::string& host) {
-  unsigned char address[sizeof(in6_addr)];
-  return ::inet_pton(AF_INET, host.c_str(), address) == 1 ||
-         ::inet_pton(AF_INET6, host.c_str(), address) == 1;
-}
-
-}  // namespace
-
 void TTlsStream::TFreeSsl::operator()(SSL* ssl) const {
   SSL_free(ssl);
 }
 
 TTlsStream::TTlsStream(TSocket socket, TTlsContext& context, const std::string& host,
-                       std::uint16_t port, const TLoadLimits& limits)
+                       std::uint16_t port, std::chrono::milliseconds handshakeTimeout,
+                       std::chrono::milliseconds waitTimeout)
     : socket_(std::move(socket)),
       host_(host),
       peer_(host + ":" + std::to_string(port)),
       ssl_(SSL_new(context.Get())) {
-  // Every wait is a poll() with the time left, so that no OpenSSL call can block past it.
-  const int fd = socket_.Descriptor();
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
-    throw SocketErrorFromErrno(errno);
-  }
+  // The socket never blocks, so no OpenSSL call can; every wait is a poll with the time left.
   SSL* ssl = ssl_.get();
-  if (!ssl || !(bio_ = NewSocketBio(fd))) {
+  if (!ssl || !(bio_ = NewSocketBio(socket_))) {
     throw TlsFailure(TTlsPhase::Setup);
   }
   SSL_set_bio(ssl, bio_, bio_);
   // SNI carries names only; an address is checked against the certificate's IP entries.
-  const bool checked = IsIpAddress(host)
+  const bool checked = NumericAddress(host, port)
                            ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host.c_str()) == 1
                            : SSL_set_tlsext_host_name(ssl, host.c_str()) == 1 &&
                                  SSL_set1_host(ssl, host.c_str()) == 1;
@@ -63,10 +44,9 @@ TTlsStream::TTlsStream(TSocket socket, TTlsContext& context, const std::string& 
   TTlsContext::KeepSessionsOf(ssl, &peer_);
   sound_ = true;
 
-  const TClock::time_point connectDeadline = DeadlineAfter(limits.ConnectTimeout);
+  const TClock::time_point connectDeadline = DeadlineAfter(handshakeTimeout);
   for (;;) {
-    const TClock::time_point waitDeadline =
-        std::min(connectDeadline, DeadlineAfter(limits.ReadTimeout));
+    const TClock::time_point waitDeadline = std::min(connectDeadline, DeadlineAfter(waitTimeout));
     ERR_clear_error();
     const int result = SSL_connect(ssl);
     if (result == 1) {
@@ -93,7 +73,7 @@ TTlsStream::~TTlsStream() {
   }
 }
 
-void TTlsStream::SendAll(std::string_view bytes) {
+void TTlsStream::SendAll(std::string_view bytes, std::chrono::milliseconds timeout) {
   SSL* ssl = ssl_.get();
   while (!bytes.empty()) {
     ERR_clear_error();
@@ -107,10 +87,13 @@ void TTlsStream::SendAll(std::string_view bytes) {
     if (error == SSL_ERROR_ZERO_RETURN) {
       // The server said goodbye: the request cannot go out, as on a plain connection it ended.
       sound_ = false;
+      closeNotified_ = true;
       ERR_clear_error();
-      throw SocketErrorFromErrno(EPIPE);
+      throw SocketErrorFromCode(WsaConnectionReset);
     }
-    AwaitRetry(error, TClock::time_point::max(), TTlsPhase::Connected);
+    if (!AwaitRetry(error, DeadlineAfter(timeout), TTlsPhase::Connected)) {
+      throw EReadTimeout();
+    }
   }
 }
 
@@ -127,6 +110,7 @@ std::size_t TTlsStream::Receive(char* buffer, std::size_t size, std::chrono::mil
     }
     const int error = SSL_get_error(ssl, result);
     if (error == SSL_ERROR_ZERO_RETURN) {
+      closeNotified_ = true;
       return 0;
     }
     if (!AwaitRetry(error, deadline, TTlsPhase::Connected)) {
@@ -143,10 +127,8 @@ bool TTlsStream::IsStale() {
   if (SSL_pending(ssl) > 0) {
     return true;
   }
-  pollfd entry{socket_.Descriptor(), POLLIN, 0};
-  const int ready = ::poll(&entry, 1, 0);
-  if (ready <= 0) {
-    return ready < 0 && errno != EINTR;
+  if (!socket_.Wait(TSocket::Readable, std::chrono::milliseconds(0))) {
+    return false;
   }
   // What arrived may be only TLS's own talk (a new session ticket), which leaves the connection
   // as good as before; a close_notify, a close, a failure or response bytes do not.
@@ -170,9 +152,9 @@ bool TTlsStream::Resumed() const {
 bool TTlsStream::AwaitRetry(int error, TClock::time_point deadline, TTlsPhase phase) {
   short events;
   if (error == SSL_ERROR_WANT_READ) {
-    events = POLLIN;
+    events = TSocket::Readable;
   } else if (error == SSL_ERROR_WANT_WRITE) {
-    events = POLLOUT;
+    events = TSocket::Writable;
   } else {
     Fail(error, phase);
   }
@@ -180,16 +162,15 @@ bool TTlsStream::AwaitRetry(int error, TClock::time_point deadline, TTlsPhase ph
   if (left && left->count() <= 0) {
     return false;
   }
-  // No deadline: a wait without limit (zero).
-  return WaitForSocket(socket_.Descriptor(), events, left.value_or(std::chrono::milliseconds{0}));
+  return socket_.Wait(events, left.value_or(std::chrono::milliseconds(-1)));
 }
 
 void TTlsStream::Fail(int error, TTlsPhase phase) {
   sound_ = false;
-  const int socketErrno = SocketBioErrno(bio_);
-  if (error == SSL_ERROR_SYSCALL && socketErrno != 0) {
+  const int socketError = SocketBioError(bio_);
+  if (error == SSL_ERROR_SYSCALL && socketError != 0) {
     ERR_clear_error();
-    throw SocketErrorFromErrno(socketErrno);
+    throw SocketErrorFromCode(socketError);
   }
   if (phase == TTlsPhase::Handshake) {
     const long verified = SSL_get_verify_result(ssl_.get());

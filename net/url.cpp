@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iterator>
 
+#include "net/address.h"
 #include "net/errors.h"
 
 namespace net {
@@ -26,24 +27,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
            return std::tolower(static_cast<unsigned char>(a)) ==
                   std::tolower(static_cast<unsigned char>(b));
          });
-}
-
-bool ParsePort(std::string_view digits, std::uint16_t& port) {
-  if (digits.empty() || digits.size() > 5) {
-    return false;
-  }
-  unsigned value = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') {
-      return false;
-    }
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value == 0 || value > 65535) {
-    return false;
-  }
-  port = static_cast<std::uint16_t>(value);
-  return true;
 }
 
 }  // namespace
@@ -95,8 +78,12 @@ TUrl ParseUrl(std::string_view url) {
   result.Secure = scheme->Secure;
   result.Port = scheme->DefaultPort;
   // "host:" with nothing after the colon means the default port, as browsers read it.
-  if (hasPort && !portText.empty() && !ParsePort(portText, result.Port)) {
-    throw invalid();
+  if (hasPort && !portText.empty()) {
+    const std::optional<std::uint16_t> port = ParsePort(portText);
+    if (!port || *port == 0) {
+      throw invalid();
+    }
+    result.Port = *port;
   }
   if (host.empty()) {
     throw invalid();

@@ -8,12 +8,14 @@
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "net/http_client.h"
+#include "net/openssl_transport.h"
 #include "quotes/extraction.h"
 #include "quotes/grab.h"
 #include "quotes/quote_view.h"
@@ -60,7 +62,7 @@ void GrabKeptAlive(benchmark::State& state, testsupport::TScheme scheme) {
   const std::string url = server->Url("/index/1");
   const quotes::TExtractionParams params =
       quotes::TExtractionParams::Of(quotes::SectionTable[quotes::qsLatest]);
-  net::THttpClient http;
+  net::THttpClient http(net::MakeOpenSslTransport());
   Trust(http, scheme);
   quotes::TStringQuoteView view;
   std::string pageText;
@@ -83,7 +85,7 @@ BENCHMARK_CAPTURE(GrabKeptAlive, Https, testsupport::TScheme::Https)->Unit(bench
 void GetKeptAlive(benchmark::State& state, testsupport::TScheme scheme) {
   const auto server = PageServer(scheme);
   const std::string url = server->Url("/index/1");
-  net::THttpClient http;
+  net::THttpClient http(net::MakeOpenSslTransport());
   Trust(http, scheme);
   for (auto _ : state) {
     for (int i = 0; i < FetchesPerIteration; ++i) {
@@ -144,22 +146,38 @@ void FetchLoop(benchmark::State& state, const testsupport::TScriptedServer& serv
   state.SetBytesProcessed(state.iterations() * FetchesPerIteration * PageSize);
 }
 
-// A blocking connection to the server's port, or an empty descriptor.
-net::TUniqueFd ConnectTo(const testsupport::TScriptedServer& server) {
-  net::TUniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(server.Port());
-  if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    socket.Reset();
+// The baseline's own plain blocking descriptor, closed when it goes; -1 when the connect failed.
+class TBlockingSocket {
+ public:
+  explicit TBlockingSocket(const testsupport::TScriptedServer& server)
+      : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(server.Port());
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
   }
-  return socket;
-}
+  ~TBlockingSocket() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  TBlockingSocket(const TBlockingSocket&) = delete;
+  TBlockingSocket& operator=(const TBlockingSocket&) = delete;
+
+  int Get() const { return fd_; }
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
 
 void BM_RawSocketLoop(benchmark::State& state) {
   const auto server = PageServer(testsupport::TScheme::Http);
-  const net::TUniqueFd socket = ConnectTo(*server);
+  const TBlockingSocket socket(*server);
   if (!socket.IsOpen()) {
     state.SkipWithError("connect failed");
     return;
@@ -181,7 +199,7 @@ BENCHMARK(BM_RawSocketLoop)->Unit(benchmark::kMillisecond);
 // server's certificate as the client does.
 void BM_RawTlsLoop(benchmark::State& state) {
   const auto server = PageServer(testsupport::TScheme::Https);
-  const net::TUniqueFd socket = ConnectTo(*server);
+  const TBlockingSocket socket(*server);
   const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> context(SSL_CTX_new(TLS_client_method()),
                                                                   &SSL_CTX_free);
   const std::string ca = testsupport::TestCa().CertificatePem();

@@ -22,6 +22,7 @@
 #include "bench/process_memory.h"
 #include "net/errors.h"
 #include "net/http_client.h"
+#include "net/openssl_transport.h"
 #include "tests/support/http_response.h"
 #include "tests/support/scripted_server.h"
 
@@ -70,7 +71,7 @@ void Watch(const TRun& run, Clock::time_point start, long rssBefore) {
 }
 
 TTally LoadAll(const TScriptedServer& server, int loads) {
-  net::THttpClient http;
+  net::THttpClient http(net::MakeOpenSslTransport());
   TTally tally;
   for (int i = 0; i < loads; ++i) {
     const auto start = Clock::now();

@@ -18,28 +18,28 @@ using demo_test::ClosedByServer;
 using demo_test::Connect;
 using demo_test::GetRequest;
 using demo_test::ReadResponse;
+using demo_test::SendAll;
 using demo_test::TRawResponse;
-using net::SendAll;
 
 // The site must still answer a plain request on a new connection.
 void ExpectStillServing(const demo::TDemoSite& site) {
-  const net::TUniqueFd socket = Connect(site.Port());
+  net::TSocket socket = Connect(site.Port());
   ASSERT_TRUE(socket.IsOpen());
-  ASSERT_TRUE(SendAll(socket.Get(), GetRequest("/best")));
+  ASSERT_TRUE(SendAll(socket, GetRequest("/best")));
   std::string pending;
-  const std::optional<TRawResponse> response = ReadResponse(socket.Get(), pending);
+  const std::optional<TRawResponse> response = ReadResponse(socket, pending);
   ASSERT_TRUE(response);
   EXPECT_EQ(response->StatusLine, "HTTP/1.1 200 OK");
 }
 
 TEST(DemoServer, KeepsOneConnectionForManyRequestsAndSetsTheVisitorCookie) {
   const demo::TDemoSite site;
-  const net::TUniqueFd socket = Connect(site.Port());
+  net::TSocket socket = Connect(site.Port());
   ASSERT_TRUE(socket.IsOpen());
   std::string pending;
 
-  ASSERT_TRUE(SendAll(socket.Get(), GetRequest("/best")));
-  const std::optional<TRawResponse> first = ReadResponse(socket.Get(), pending);
+  ASSERT_TRUE(SendAll(socket, GetRequest("/best")));
+  const std::optional<TRawResponse> first = ReadResponse(socket, pending);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->StatusLine, "HTTP/1.1 200 OK");
   EXPECT_EQ(first->Header("Content-Type"), "text/html; charset=windows-1251");
@@ -52,15 +52,15 @@ TEST(DemoServer, KeepsOneConnectionForManyRequestsAndSetsTheVisitorCookie) {
 
   // A returning visitor keeps the id; a not-found page still carries the cookie and keeps the
   // connection.
-  ASSERT_TRUE(SendAll(socket.Get(), GetRequest("/nowhere", "Cookie: " + visitor + "\r\n")));
-  const std::optional<TRawResponse> missing = ReadResponse(socket.Get(), pending);
+  ASSERT_TRUE(SendAll(socket, GetRequest("/nowhere", "Cookie: " + visitor + "\r\n")));
+  const std::optional<TRawResponse> missing = ReadResponse(socket, pending);
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->StatusLine, "HTTP/1.1 404 Not Found");
   EXPECT_EQ(missing->Body, demo::NotFoundPage());
   EXPECT_EQ(missing->Header("Set-Cookie"), cookie);
 
-  ASSERT_TRUE(SendAll(socket.Get(), GetRequest("/abyssbest/3", "Cookie: " + visitor + "\r\n")));
-  const std::optional<TRawResponse> third = ReadResponse(socket.Get(), pending);
+  ASSERT_TRUE(SendAll(socket, GetRequest("/abyssbest/3", "Cookie: " + visitor + "\r\n")));
+  const std::optional<TRawResponse> third = ReadResponse(socket, pending);
   ASSERT_TRUE(third);
   EXPECT_EQ(third->Body, demo::RoutePage("/abyssbest/3").Body);
 
@@ -72,17 +72,17 @@ TEST(DemoServer, KeepsOneConnectionForManyRequestsAndSetsTheVisitorCookie) {
 
 TEST(DemoServer, AnswersPipelinedRequestsInOrderSkippingBodiesAndHeadBodies) {
   const demo::TDemoSite site;
-  const net::TUniqueFd socket = Connect(site.Port());
+  net::TSocket socket = Connect(site.Port());
   ASSERT_TRUE(socket.IsOpen());
   // A GET with a body, a HEAD, then a GET, all in one piece: the body must be skipped and the HEAD
   // answer must hold no body, or the answers after them would be out of step.
-  ASSERT_TRUE(SendAll(socket.Get(), "GET /random HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello" +
-                                        std::string("HEAD /index/7 HTTP/1.1\r\n\r\n") +
-                                        GetRequest("/abysstop")));
+  ASSERT_TRUE(SendAll(socket, "GET /random HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello" +
+                                  std::string("HEAD /index/7 HTTP/1.1\r\n\r\n") +
+                                  GetRequest("/abysstop")));
   std::string pending;
-  const std::optional<TRawResponse> random = ReadResponse(socket.Get(), pending);
-  const std::optional<TRawResponse> head = ReadResponse(socket.Get(), pending, true);
-  const std::optional<TRawResponse> top = ReadResponse(socket.Get(), pending);
+  const std::optional<TRawResponse> random = ReadResponse(socket, pending);
+  const std::optional<TRawResponse> head = ReadResponse(socket, pending, true);
+  const std::optional<TRawResponse> top = ReadResponse(socket, pending);
   ASSERT_TRUE(random && head && top);
   EXPECT_EQ(random->Body, demo::RoutePage("/random").Body);
   EXPECT_EQ(head->StatusLine, "HTTP/1.1 200 OK");
@@ -106,19 +106,19 @@ TEST(DemoServer, ClosesOnlyWhenTheRequestAsksForIt) {
   };
   const demo::TDemoSite site;
   for (const TCase& c : cases) {
-    const net::TUniqueFd socket = Connect(site.Port());
+    net::TSocket socket = Connect(site.Port());
     ASSERT_TRUE(socket.IsOpen());
-    ASSERT_TRUE(SendAll(socket.Get(), c.Request));
+    ASSERT_TRUE(SendAll(socket, c.Request));
     std::string pending;
-    const std::optional<TRawResponse> response = ReadResponse(socket.Get(), pending);
+    const std::optional<TRawResponse> response = ReadResponse(socket, pending);
     ASSERT_TRUE(response) << c.Request;
     EXPECT_EQ(response->StatusLine, "HTTP/1.1 200 OK") << c.Request;
     EXPECT_EQ(response->Header("Connection"), c.Closes ? "close" : "keep-alive") << c.Request;
     if (c.Closes) {
-      EXPECT_TRUE(ClosedByServer(socket.Get())) << c.Request;
+      EXPECT_TRUE(ClosedByServer(socket)) << c.Request;
     } else {
-      ASSERT_TRUE(SendAll(socket.Get(), GetRequest("/best")));
-      EXPECT_TRUE(ReadResponse(socket.Get(), pending)) << c.Request;
+      ASSERT_TRUE(SendAll(socket, GetRequest("/best")));
+      EXPECT_TRUE(ReadResponse(socket, pending)) << c.Request;
     }
   }
 }
@@ -147,19 +147,19 @@ TEST(DemoServer, RefusesBadRequestsAndGoesOnServing) {
   };
   const demo::TDemoSite site;
   for (const TCase& c : cases) {
-    const net::TUniqueFd socket = Connect(site.Port());
+    net::TSocket socket = Connect(site.Port());
     ASSERT_TRUE(socket.IsOpen());
-    ASSERT_TRUE(SendAll(socket.Get(), c.Request));
+    ASSERT_TRUE(SendAll(socket, c.Request));
     std::string pending;
-    const std::optional<TRawResponse> response = ReadResponse(socket.Get(), pending);
+    const std::optional<TRawResponse> response = ReadResponse(socket, pending);
     ASSERT_TRUE(response) << c.StatusLine;
     EXPECT_EQ(response->StatusLine, c.StatusLine);
     EXPECT_TRUE(response->Header("Set-Cookie"));
     if (c.Closes) {
-      EXPECT_TRUE(ClosedByServer(socket.Get())) << c.StatusLine;
+      EXPECT_TRUE(ClosedByServer(socket)) << c.StatusLine;
     } else {
-      ASSERT_TRUE(SendAll(socket.Get(), GetRequest("/best")));
-      EXPECT_TRUE(ReadResponse(socket.Get(), pending)) << c.StatusLine;
+      ASSERT_TRUE(SendAll(socket, GetRequest("/best")));
+      EXPECT_TRUE(ReadResponse(socket, pending)) << c.StatusLine;
     }
   }
   ExpectStillServing(site);
@@ -179,38 +179,38 @@ TEST(DemoServer, SurvivesRandomBytes) {
     if (round % 3 == 0) {
       bytes += "\r\n\r\n";
     }
-    const net::TUniqueFd socket = Connect(site.Port());
+    net::TSocket socket = Connect(site.Port());
     ASSERT_TRUE(socket.IsOpen());
-    SendAll(socket.Get(), bytes);
+    SendAll(socket, bytes);
   }
   ExpectStillServing(site);
 }
 
 TEST(DemoServer, AStalledClientHoldsUpNoOtherAndStoppingEndsEveryConnection) {
   std::optional<demo::TDemoSite> site(std::in_place);
-  const net::TUniqueFd stalled = Connect(site->Port());
-  const net::TUniqueFd idle = Connect(site->Port());
+  net::TSocket stalled = Connect(site->Port());
+  net::TSocket idle = Connect(site->Port());
   ASSERT_TRUE(stalled.IsOpen() && idle.IsOpen());
-  ASSERT_TRUE(SendAll(stalled.Get(), "GET /best HTTP/1.1\r\nHost: 127"));
+  ASSERT_TRUE(SendAll(stalled, "GET /best HTTP/1.1\r\nHost: 127"));
   ExpectStillServing(*site);
 
-  ASSERT_TRUE(SendAll(stalled.Get(), ".0.0.1\r\n\r\n"));
+  ASSERT_TRUE(SendAll(stalled, ".0.0.1\r\n\r\n"));
   std::string pending;
-  const std::optional<TRawResponse> late = ReadResponse(stalled.Get(), pending);
+  const std::optional<TRawResponse> late = ReadResponse(stalled, pending);
   ASSERT_TRUE(late);
   EXPECT_EQ(late->StatusLine, "HTTP/1.1 200 OK");
 
-  ASSERT_TRUE(SendAll(stalled.Get(), "GET /best HTTP/1.1\r\n"));  // stalled again, mid-head
-  site.reset();                                                   // must not wait for either client
-  EXPECT_TRUE(ClosedByServer(stalled.Get()));
-  EXPECT_TRUE(ClosedByServer(idle.Get()));
+  ASSERT_TRUE(SendAll(stalled, "GET /best HTTP/1.1\r\n"));  // stalled again, mid-head
+  site.reset();                                             // must not wait for either client
+  EXPECT_TRUE(ClosedByServer(stalled));
+  EXPECT_TRUE(ClosedByServer(idle));
 }
 
 TEST(DemoServer, TellsItsPortAndRefusesATakenOne) {
   const demo::TDemoSite site;
   EXPECT_NE(site.Port(), 0);
   EXPECT_EQ(site.BaseAddress(), "http://127.0.0.1:" + std::to_string(site.Port()));
-  EXPECT_THROW(demo::TDemoSite{site.Port()}, std::system_error);
+  EXPECT_THROW(demo::TDemoSite{site.Port()}, demo::EListenError);
 }
 
 }  // namespace

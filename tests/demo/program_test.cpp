@@ -14,7 +14,7 @@
 
 #include "demo/demo_site.h"
 #include "demo/routes.h"
-#include "net/posix_fd.h"
+#include "net/socket.h"
 #include "raw_http.h"
 
 extern char** environ;
@@ -74,9 +74,9 @@ class TSiteProcess {
 };
 
 // Connects once the child listens, trying for up to ten seconds.
-net::TUniqueFd ConnectWhenUp(std::uint16_t port) {
+net::TSocket ConnectWhenUp(std::uint16_t port) {
   for (auto waited = 0ms; waited < 10s; waited += 20ms) {
-    net::TUniqueFd socket = demo_test::Connect(port);
+    net::TSocket socket = demo_test::Connect(port);
     if (socket.IsOpen()) {
       return socket;
     }
@@ -91,12 +91,11 @@ TEST_P(DemoProgram, ServesThenStopsWithStatusZero) {
   const std::uint16_t port = demo_test::FreePort();
   TSiteProcess site({"--port", std::to_string(port)});
   ASSERT_TRUE(site.Started());
-  const net::TUniqueFd socket = ConnectWhenUp(port);
+  net::TSocket socket = ConnectWhenUp(port);
   ASSERT_TRUE(socket.IsOpen());
-  ASSERT_TRUE(net::SendAll(socket.Get(), demo_test::GetRequest("/abysstop")));
+  ASSERT_TRUE(demo_test::SendAll(socket, demo_test::GetRequest("/abysstop")));
   std::string pending;
-  const std::optional<demo_test::TRawResponse> response =
-      demo_test::ReadResponse(socket.Get(), pending);
+  const std::optional<demo_test::TRawResponse> response = demo_test::ReadResponse(socket, pending);
   ASSERT_TRUE(response);
   EXPECT_EQ(response->StatusLine, "HTTP/1.1 200 OK");
   EXPECT_EQ(response->Body, demo::RoutePage("/abysstop").Body);
@@ -106,7 +105,7 @@ TEST_P(DemoProgram, ServesThenStopsWithStatusZero) {
   ASSERT_TRUE(status) << "still running";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
   EXPECT_EQ(WEXITSTATUS(*status), 0);
-  EXPECT_TRUE(demo_test::ClosedByServer(socket.Get()));
+  EXPECT_TRUE(demo_test::ClosedByServer(socket));
 }
 
 INSTANTIATE_TEST_SUITE_P(StopSignals, DemoProgram, ::testing::Values(SIGTERM, SIGINT),

@@ -1,51 +1,44 @@
 #include "raw_http.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
+#include <chrono>
 
-#include <cerrno>
+#include "net/errors.h"
+#include "net/socket_error.h"
 
 namespace demo_test {
 
 namespace {
 
-sockaddr_in Loopback(std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
+constexpr std::chrono::seconds Patience(5);
 
-bool ReceiveMore(int socket, std::string& pending) {
+bool ReceiveMore(net::TSocket& socket, std::string& pending) {
   char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    pending.append(buffer, static_cast<std::size_t>(n));
-    return true;
+  try {
+    const std::size_t received = socket.Receive(buffer, sizeof buffer, Patience);
+    pending.append(buffer, received);
+    return received > 0;
+  } catch (const net::ENetError&) {
+    return false;
   }
 }
 
 }  // namespace
 
-net::TUniqueFd Connect(std::uint16_t port) {
-  net::TUniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  const timeval timeout{5, 0};
-  ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  ::setsockopt(socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-  const sockaddr_in address = Loopback(port);
-  if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+net::TSocket Connect(std::uint16_t port) {
+  try {
+    return net::TSocket::ConnectToAny({net::LoopbackAddress(port)}, Patience);
+  } catch (const net::ENetError&) {
     return {};
   }
-  return socket;
+}
+
+bool SendAll(net::TSocket& socket, std::string_view bytes) {
+  try {
+    socket.SendAll(bytes, Patience);
+    return true;
+  } catch (const net::ENetError&) {
+    return false;
+  }
 }
 
 std::string GetRequest(std::string_view target, std::string_view extraHeaders) {
@@ -66,7 +59,8 @@ std::optional<std::string> TRawResponse::Header(std::string_view name) const {
   return std::nullopt;
 }
 
-std::optional<TRawResponse> ReadResponse(int socket, std::string& pending, bool headOnly) {
+std::optional<TRawResponse> ReadResponse(net::TSocket& socket, std::string& pending,
+                                         bool headOnly) {
   std::size_t end;
   while ((end = pending.find("\r\n\r\n")) == std::string::npos) {
     if (!ReceiveMore(socket, pending)) {
@@ -99,24 +93,19 @@ std::optional<TRawResponse> ReadResponse(int socket, std::string& pending, bool 
   return response;
 }
 
-bool ClosedByServer(int socket) {
+bool ClosedByServer(net::TSocket& socket) {
   char byte;
-  for (;;) {
-    const ssize_t n = ::recv(socket, &byte, 1, 0);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    return n == 0 || (n < 0 && errno == ECONNRESET);
+  try {
+    return socket.Receive(&byte, 1, Patience) == 0;
+  } catch (const net::ESocketError& error) {
+    return error.Code() == net::WsaConnectionReset;
+  } catch (const net::ENetError&) {
+    return false;
   }
 }
 
 std::uint16_t FreePort() {
-  const net::TUniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address = Loopback(0);
-  ::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&address), &length);
-  return ntohs(address.sin_port);
+  return net::TSocket::Bind(net::LoopbackAddress(0), -1).LocalAddress().Port();
 }
 
 }  // namespace demo_test

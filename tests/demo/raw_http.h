@@ -9,12 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "net/posix_fd.h"
+#include "net/socket.h"
 
 namespace demo_test {
 
-// A connection to 127.0.0.1:`port` whose reads give up after five seconds; empty when refused.
-net::TUniqueFd Connect(std::uint16_t port);
+// A connection to 127.0.0.1:`port`; empty when refused.
+net::TSocket Connect(std::uint16_t port);
+
+// Sends all of `bytes`; false when the connection failed or took nothing for five seconds.
+bool SendAll(net::TSocket& socket, std::string_view bytes);
 
 // "GET <target> HTTP/1.1", a Host line, `extraHeaders` (each ending in CR LF) and the empty line.
 std::string GetRequest(std::string_view target, std::string_view extraHeaders = "");
@@ -30,11 +33,12 @@ struct TRawResponse {
 
 // Reads one response, its body framed by Content-Length (none when `headOnly`, as for HEAD).
 // `pending` carries bytes that arrived beyond it into the next call. nullopt when the connection
-// ends or stalls before a whole response.
-std::optional<TRawResponse> ReadResponse(int socket, std::string& pending, bool headOnly = false);
+// ends or stalls for five seconds before a whole response.
+std::optional<TRawResponse> ReadResponse(net::TSocket& socket, std::string& pending,
+                                         bool headOnly = false);
 
 // True when the server closes the connection, sending nothing more, within five seconds.
-bool ClosedByServer(int socket);
+bool ClosedByServer(net::TSocket& socket);
 
 // A port nobody listens on right now: bound once to learn it, then released.
 std::uint16_t FreePort();

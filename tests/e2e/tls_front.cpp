@@ -4,20 +4,15 @@
 // it accepts connections, and for every connection ends TLS and carries the bytes both ways to
 // and from 127.0.0.1:M, until SIGINT or SIGTERM. A program trusts the front when OpenSSL's
 // default verify paths include FILE (SSL_CERT_FILE=FILE).
-#include <poll.h>
-#include <sys/socket.h>
-
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include "demo/stop_request.h"
 #include "net/address.h"
 #include "net/errors.h"
-#include "net/posix_fd.h"
 #include "net/socket.h"
 #include "tests/support/loopback_socket.h"
 #include "tests/support/server_stream.h"
@@ -27,74 +22,65 @@ namespace {
 
 using testsupport::TServerStream;
 
-bool WaitUntilReady(int fd, short events) {
-  pollfd entry{fd, events, 0};
-  for (;;) {
-    const int ready = ::poll(&entry, 1, -1);
-    if (ready > 0) {
-      return true;
-    }
-    if (ready < 0 && errno != EINTR) {
-      return false;
-    }
-  }
+bool WaitUntilReady(const net::TSocket& socket, short events) {
+  return socket.Wait(events, std::chrono::milliseconds(-1));
 }
 
 // Carries one client's bytes to the site and the site's back, until either side is done.
-void Relay(net::TUniqueFd client, SSL_CTX* tls, std::uint16_t backendPort) {
+void Relay(net::TSocket client, SSL_CTX* tls, std::uint16_t backendPort) {
   TServerStream front(std::move(client), tls, WaitUntilReady);
   if (!front.Handshake()) {
     return;
   }
-  net::TSocket backend;
+  net::TSocket site;
   try {
-    backend =
-        net::TSocket::ConnectToAny({net::LoopbackAddress(backendPort)}, std::chrono::seconds(5));
+    site = net::TSocket::ConnectToAny({net::LoopbackAddress(backendPort)}, std::chrono::seconds(5));
   } catch (const net::ENetError&) {
     return;
   }
-  const int site = backend.Descriptor();
   bool clientOpen = true;
   char buffer[65536];
-  for (;;) {
-    pollfd entries[2] = {{front.Descriptor(), clientOpen ? short{POLLIN} : short{0}, 0},
-                         {site, POLLIN, 0}};
-    if (!front.HasPending() && ::poll(entries, 2, -1) < 0 && errno != EINTR) {
-      return;
-    }
-    if (clientOpen && (front.HasPending() || entries[0].revents != 0)) {
-      const long received = front.ReceiveNow(buffer, sizeof buffer);
-      if (received > 0) {
-        if (!net::SendAll(site, std::string_view(buffer, static_cast<std::size_t>(received)))) {
+  try {
+    for (;;) {
+      net::TSocket::TWaitEntry entries[2] = {
+          {&front.Socket(), clientOpen ? net::TSocket::Readable : short{0}},
+          {&site, net::TSocket::Readable}};
+      if (!front.HasPending()) {
+        net::TSocket::WaitAny(entries, std::chrono::milliseconds(-1));
+      }
+      if (clientOpen && (front.HasPending() || entries[0].Ready != 0)) {
+        const long received = front.ReceiveNow(buffer, sizeof buffer);
+        if (received > 0) {
+          site.SendAll(std::string_view(buffer, static_cast<std::size_t>(received)),
+                       std::chrono::milliseconds(-1));
+        } else if (received != TServerStream::WouldBlock) {
+          // The client is done: the site hears the end of its requests and finishes its answer.
+          site.ShutdownSend();
+          clientOpen = false;
+        }
+      }
+      if (entries[1].Ready != 0) {
+        const net::TSocket::TTransfer received = site.ReceiveSome(buffer, sizeof buffer);
+        if (received.WouldBlock()) {
+          continue;
+        }
+        if (received.Bytes == 0) {
+          front.CloseNotify();
           return;
         }
-      } else if (received != TServerStream::WouldBlock) {
-        // The client is done: the site hears the end of its requests and finishes its answer.
-        ::shutdown(site, SHUT_WR);
-        clientOpen = false;
+        if (!front.Send(std::string_view(buffer, received.Bytes))) {
+          return;
+        }
       }
     }
-    if (entries[1].revents != 0) {
-      const ssize_t received = ::recv(site, buffer, sizeof buffer, 0);
-      if (received <= 0) {
-        front.CloseNotify();
-        return;
-      }
-      if (!front.Send(std::string_view(buffer, static_cast<std::size_t>(received)))) {
-        return;
-      }
-    }
+  } catch (const net::ENetError&) {
+    // Either side failed: the relay ends, and both connections close with it.
   }
 }
 
-bool ParsePort(const char* text, std::uint16_t& port) {
-  char* end = nullptr;
-  const long value = std::strtol(text, &end, 10);
-  if (*text == '\0' || *end != '\0' || value < 1 || value > 65535) {
-    return false;
-  }
-  port = static_cast<std::uint16_t>(value);
-  return true;
+std::optional<std::uint16_t> ServingPort(const char* text) {
+  const std::optional<std::uint16_t> port = net::ParsePort(text);
+  return port && *port != 0 ? port : std::nullopt;
 }
 
 int Usage() {
@@ -115,10 +101,10 @@ int main(int argc, char** argv) {
     const std::string option = argv[i];
     const char* value = argv[i + 1];
     bool valid = false;
-    if (option == "--port") {
-      valid = ParsePort(value, port);
-    } else if (option == "--backend") {
-      valid = ParsePort(value, backendPort);
+    if (option == "--port" || option == "--backend") {
+      const std::optional<std::uint16_t> parsed = ServingPort(value);
+      valid = parsed.has_value();
+      (option == "--port" ? port : backendPort) = parsed.value_or(0);
     } else if (option == "--ca-out") {
       caOut = value;
       valid = !caOut.empty();
@@ -130,16 +116,11 @@ int main(int argc, char** argv) {
   if (port == 0 || backendPort == 0 || caOut.empty()) {
     return Usage();
   }
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGINT);
-  sigaddset(&stop, SIGTERM);
-  // Blocked before any thread starts, so that only the wait below takes them.
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  demo::TStopRequest stop;
 
   const testsupport::TTestCa ca("Quotvane TLS front CA");
   const testsupport::TTlsIdentity identity = ca.Issue({"127.0.0.1", "localhost"});
-  const net::TUniqueFd listener = testsupport::BindLoopback(16, port);
+  const net::TSocket listener = testsupport::BindLoopback(16, port);
   {
     // Written whole under another name first, so that whoever waits for the file reads it whole.
     const std::string partial = caOut + ".part";
@@ -149,17 +130,16 @@ int main(int argc, char** argv) {
 
   std::thread([&listener, &identity, backendPort] {
     for (;;) {
-      net::TUniqueFd client(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+      listener.Wait(net::TSocket::Readable, std::chrono::milliseconds(-1));
+      int error = 0;
+      net::TSocket client = listener.Accept(error);
       if (client.IsOpen()) {
         std::thread(Relay, std::move(client), identity.Context(), backendPort).detach();
-      } else if (errno != EINTR && errno != ECONNABORTED) {
-        return;
       }
     }
   }).detach();
 
-  int signal = 0;
-  sigwait(&stop, &signal);
+  stop.Wait();
   // Relays may be in the middle of a connection; none has anything to finish.
   std::_Exit(0);
 }

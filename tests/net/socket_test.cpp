@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,25 +18,22 @@ using namespace testsupport;
 
 TEST(SocketErrorMessages, NameTheWindowsSocketsCodeAndItsText) {
   struct TCase {
-    int Errno;
+    int Code;
     std::string Message;
   };
   const std::vector<TCase> cases = {
-      {ECONNREFUSED, "Socket Error # 10061\r\nConnection refused."},
-      {ETIMEDOUT, "Socket Error # 10060\r\nConnection timed out."},
-      {ECONNRESET, "Socket Error # 10054\r\nConnection reset by peer."},
-      {EPIPE, "Socket Error # 10054\r\nConnection reset by peer."},
-      {ENETUNREACH, "Socket Error # 10051\r\nNetwork is unreachable."},
-      {EHOSTUNREACH, "Socket Error # 10065\r\nNo route to host."},
-      {ECONNABORTED, "Socket Error # 10053\r\nSoftware caused connection abort."},
-      {ENOENT, "Socket Error # 2\r\nNo such file or directory"},
+      {10061, "Socket Error # 10061\r\nConnection refused."},
+      {10060, "Socket Error # 10060\r\nConnection timed out."},
+      {10054, "Socket Error # 10054\r\nConnection reset by peer."},
+      {10051, "Socket Error # 10051\r\nNetwork is unreachable."},
+      {10065, "Socket Error # 10065\r\nNo route to host."},
+      {10053, "Socket Error # 10053\r\nSoftware caused connection abort."},
+      {net::WsaHostNotFound, "Socket Error # 11001\r\nHost not found."},
+      {12345, "Socket Error # 12345\r\n"},
   };
   for (const TCase& c : cases) {
-    EXPECT_EQ(std::string(net::SocketErrorFromErrno(c.Errno).what()), c.Message);
+    EXPECT_EQ(std::string(net::SocketErrorFromCode(c.Code).what()), c.Message);
   }
-  EXPECT_STREQ(net::SocketErrorFromCode(net::WsaHostNotFound).what(),
-               "Socket Error # 11001\r\nHost not found.");
-  EXPECT_STREQ(net::SocketErrorFromCode(12345).what(), "Socket Error # 12345\r\n");
 }
 
 TEST(Socket, TriesEveryAddressInTurn) {
@@ -90,13 +86,13 @@ TEST(Socket, WritingToAResetConnectionThrowsInsteadOfRaisingSigpipe) {
   // The reset waits for a first request, so it cannot race the connect itself.
   TScriptedServer server({{ReadRequest(), Reset()}});
   net::TSocket socket = net::TSocket::ConnectToAny({net::LoopbackAddress(server.Port())}, 1s);
-  socket.SendAll("GET / HTTP/1.1\r\n\r\n");
+  socket.SendAll("GET / HTTP/1.1\r\n\r\n", 1s);
   ASSERT_TRUE(server.WaitForFinishedScripts(1));
   const std::string request(4096, 'x');
   EXPECT_THROW(
       {
         for (int i = 0; i < 100; ++i) {
-          socket.SendAll(request);
+          socket.SendAll(request, 1s);
           std::this_thread::sleep_for(10ms);
         }
       },

@@ -183,7 +183,7 @@ TEST_F(TlsClient, AResetInTheMiddleOfTheBodyIsASocketError) {
 }
 
 TEST_F(TlsClient, TrustsOnlyTheSystemStoreUnlessTold) {
-  net::THttpClient untold;
+  net::THttpClient untold(net::MakeOpenSslTransport());
   untold.SetLimits(limits);
   TScriptedServer server(TestCa().Issue({"127.0.0.1"}), {{ServeForever(OkResponse("page"))}});
   try {

@@ -7,6 +7,7 @@
 
 #include "net/errors.h"
 #include "net/http_client.h"
+#include "net/openssl_transport.h"
 #include "quotes/extraction.h"
 #include "quotes/section_table.h"
 #include "quotes/win1251.h"
@@ -50,7 +51,7 @@ class GrabTest : public testing::Test {
 
   static constexpr std::string_view PreviousView = "previous quotes\r\n";
   static constexpr std::string_view PreviousPage = "previous page";
-  net::THttpClient http;
+  net::THttpClient http{net::MakeOpenSslTransport()};
   TStringQuoteView view;
   std::string pageText{PreviousPage};
 };

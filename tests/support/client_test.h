@@ -12,6 +12,7 @@
 #include "net/errors.h"
 #include "net/http_client.h"
 #include "net/load_limits.h"
+#include "net/openssl_transport.h"
 #include "tests/support/scheme_servers.h"
 #include "tests/support/scripted_server.h"
 
@@ -38,7 +39,7 @@ class TClientTest : public TBase {
   }
 
   net::TLoadLimits limits;
-  net::THttpClient http;
+  net::THttpClient http{net::MakeOpenSslTransport()};
 };
 
 // For cases that must hold over plain HTTP and over HTTPS alike: Serve() speaks the scheme of the

@@ -1,11 +1,5 @@
 #include "tests/support/loopback_ports.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,26 +7,15 @@ namespace testsupport {
 
 namespace {
 
-std::string LoopbackUrl(std::uint16_t port, std::string_view target) {
-  return "http://127.0.0.1:" + std::to_string(port) + std::string(target);
+std::string LoopbackUrl(const net::TAddress& address, std::string_view target) {
+  return "http://" + address.ToString() + std::string(target);
 }
 
-// Starts a connection without waiting for it; true when it completed within a short while, i.e.
-// the listener's queue still had room for it.
-bool ConnectFiller(std::uint16_t port, net::TUniqueFd& socket) {
-  socket.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-    return true;
-  }
-  if (errno != EINPROGRESS) {
-    return false;
-  }
-  pollfd entry{socket.Get(), POLLOUT, 0};
-  return ::poll(&entry, 1, 200) > 0;
+// Starts a connection to `address` without waiting for it; true when it completed within a short
+// while, i.e. the listener's queue still had room for it.
+bool ConnectFiller(const net::TAddress& address, net::TSocket& socket) {
+  socket = net::TSocket::StartConnect(address);
+  return socket.Wait(net::TSocket::Writable, std::chrono::milliseconds(200));
 }
 
 }  // namespace
@@ -40,15 +23,16 @@ bool ConnectFiller(std::uint16_t port, net::TUniqueFd& socket) {
 TRefusingPort::TRefusingPort() : socket_(BindLoopback(-1)), port_(BoundPort(socket_)) {}
 
 std::string TRefusingPort::Url(std::string_view target) const {
-  return LoopbackUrl(port_, target);
+  return LoopbackUrl(socket_.LocalAddress(), target);
 }
 
-TStalledListener::TStalledListener() : listener_(BindLoopback(0)), port_(BoundPort(listener_)) {
+TStalledListener::TStalledListener(net::TAddressFamily family, std::uint16_t port)
+    : listener_(BindLoopback(0, port, family)), port_(BoundPort(listener_)) {
   // The queue of a listener with backlog 0 holds a connection or two, depending on the system;
   // keep connecting until one hangs, which shows the queue is full.
   for (int attempt = 0; attempt < 16; ++attempt) {
-    net::TUniqueFd filler;
-    const bool completed = ConnectFiller(port_, filler);
+    net::TSocket filler;
+    const bool completed = ConnectFiller(listener_.LocalAddress(), filler);
     fillers_.push_back(std::move(filler));
     if (!completed) {
       return;
@@ -59,7 +43,7 @@ TStalledListener::TStalledListener() : listener_(BindLoopback(0)), port_(BoundPo
 }
 
 std::string TStalledListener::Url(std::string_view target) const {
-  return LoopbackUrl(port_, target);
+  return LoopbackUrl(listener_.LocalAddress(), target);
 }
 
 }  // namespace testsupport

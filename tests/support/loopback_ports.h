@@ -20,22 +20,24 @@ class TRefusingPort {
   std::string Url(std::string_view target = "/") const;
 
  private:
-  net::TUniqueFd socket_;
+  net::TSocket socket_;
   std::uint16_t port_;
 };
 
-// A listener on 127.0.0.1 that never accepts and whose accept queue is full, so the system drops
+// A listener on loopback that never accepts and whose accept queue is full, so the system drops
 // further connection requests and a client's connect waits until its own time-out.
 class TStalledListener {
  public:
-  TStalledListener();
+  // On the loopback address of `family` and `port` (0: one the system picks).
+  explicit TStalledListener(net::TAddressFamily family = net::TAddressFamily::Ipv4,
+                            std::uint16_t port = 0);
   std::uint16_t Port() const { return port_; }
   std::string Url(std::string_view target = "/") const;
 
  private:
-  net::TUniqueFd listener_;
+  net::TSocket listener_;
   std::uint16_t port_;
-  std::vector<net::TUniqueFd> fillers_;  // the connections that fill the queue
+  std::vector<net::TSocket> fillers_;  // the connections that fill the queue
 };
 
 }  // namespace testsupport

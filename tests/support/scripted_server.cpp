@@ -1,13 +1,8 @@
 #include "tests/support/scripted_server.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 namespace testsupport {
 
@@ -60,13 +55,7 @@ TScriptedServer::TScriptedServer(std::vector<TScript> scripts, std::uint16_t por
     std::abort();
   }
   port_ = BoundPort(listener_);
-  int pipeEnds[2];
-  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-    std::perror("pipe2");
-    std::abort();
-  }
-  stopRead_.Reset(pipeEnds[0]);
-  stopWrite_.Reset(pipeEnds[1]);
+  std::tie(stopRead_, stopWrite_) = net::TSocket::ConnectedPair();
   thread_ = std::thread([this] { Serve(); });
 }
 
@@ -82,11 +71,10 @@ void TScriptedServer::Stop() {
   if (!thread_.joinable()) {
     return;
   }
-  const char byte = 0;
-  [[maybe_unused]] const ssize_t written = ::write(stopWrite_.Get(), &byte, 1);
+  stopWrite_.SendSome(std::string_view("\0", 1));
   thread_.join();
   keptOpen_.clear();
-  listener_.Reset();
+  listener_.Close();
 }
 
 std::string TScriptedServer::HostHeader() const {
@@ -117,31 +105,24 @@ bool TScriptedServer::WaitForFinishedScripts(int count, std::chrono::millisecond
   return changed_.wait_for(lock, timeout, [&] { return finishedScripts_ >= count; });
 }
 
-bool TScriptedServer::WaitFor(int fd, short events, std::chrono::milliseconds timeout) const {
-  pollfd entries[2] = {{fd, events, 0}, {stopRead_.Get(), POLLIN, 0}};
-  for (;;) {
-    const int ready = ::poll(entries, 2, static_cast<int>(timeout.count()));
-    if (ready < 0 && errno == EINTR) {
-      continue;
-    }
-    if (ready <= 0 || entries[1].revents != 0) {
-      return false;
-    }
-    return entries[0].revents != 0;
-  }
+bool TScriptedServer::WaitFor(const net::TSocket& socket, short events,
+                              std::chrono::milliseconds timeout) const {
+  net::TSocket::TWaitEntry entries[2] = {{&socket, events}, {&stopRead_, net::TSocket::Readable}};
+  const int ready = net::TSocket::WaitAny(entries, timeout);
+  return ready > 0 && entries[1].Ready == 0 && entries[0].Ready != 0;
 }
 
 bool TScriptedServer::SleepUnlessStopped(std::chrono::milliseconds duration) const {
-  pollfd stop{stopRead_.Get(), POLLIN, 0};
-  return ::poll(&stop, 1, static_cast<int>(duration.count())) == 0;
+  return !stopRead_.Wait(net::TSocket::Readable, duration);
 }
 
 void TScriptedServer::Serve() {
   for (int connection = 0;; ++connection) {
-    if (!WaitFor(listener_.Get(), POLLIN, NoLimit)) {
+    if (!WaitFor(listener_, net::TSocket::Readable, NoLimit)) {
       return;
     }
-    net::TUniqueFd socket(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    int error = 0;
+    net::TSocket socket = listener_.Accept(error);
     if (!socket.IsOpen()) {
       continue;
     }
@@ -150,7 +131,9 @@ void TScriptedServer::Serve() {
       ++connectionCount_;
     }
     TServerStream stream(std::move(socket), tls_ ? tls_->Context() : nullptr,
-                         [this](int fd, short events) { return WaitFor(fd, events, NoLimit); });
+                         [this](const net::TSocket& socket, short events) {
+                           return WaitFor(socket, events, NoLimit);
+                         });
     if (stream.Handshake()) {
       if (stream.IsTls()) {
         const std::lock_guard lock(mutex_);

@@ -138,19 +138,19 @@ class TScriptedServer {
   void Serve();
   void RunScript(int connection, TServerStream& stream);
   bool ReadRequestHead(int connection, TServerStream& stream, std::string& pending);
-  // Waits until `fd` is ready for `events` or the server stops; false when it stops or the wait
-  // times out (a negative timeout never does).
-  bool WaitFor(int fd, short events, std::chrono::milliseconds timeout) const;
+  // Waits until `socket` is ready for `events` or the server stops; false when it stops or the
+  // wait times out (a negative timeout never does).
+  bool WaitFor(const net::TSocket& socket, short events, std::chrono::milliseconds timeout) const;
   // False when the server stops before `duration` has passed.
   bool SleepUnlessStopped(std::chrono::milliseconds duration) const;
 
   std::vector<TScript> scripts_;
   std::optional<TTlsIdentity> tls_;
-  net::TUniqueFd listener_;
-  net::TUniqueFd stopRead_;
-  net::TUniqueFd stopWrite_;
+  net::TSocket listener_;
+  net::TSocket stopRead_;  // a byte sent to stopWrite_ ends every wait
+  net::TSocket stopWrite_;
   std::uint16_t port_ = 0;
-  std::vector<net::TUniqueFd> keptOpen_;  // only the server thread touches it until it is joined
+  std::vector<net::TSocket> keptOpen_;  // only the server thread touches it until it is joined
 
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;

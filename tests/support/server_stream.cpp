@@ -1,14 +1,7 @@
 #include "tests/support/server_stream.h"
 
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <poll.h>
-#include <sys/socket.h>
-
-#include <cerrno>
 
 #include "net/socket_bio.h"
 
@@ -18,18 +11,15 @@ void TServerStream::TFreeSsl::operator()(SSL* ssl) const {
   SSL_free(ssl);
 }
 
-TServerStream::TServerStream(net::TUniqueFd socket, SSL_CTX* tls, TWait wait)
+TServerStream::TServerStream(net::TSocket socket, SSL_CTX* tls, TWait wait)
     : socket_(std::move(socket)), wait_(std::move(wait)) {
-  const int flags = ::fcntl(socket_.Get(), F_GETFL);
-  ::fcntl(socket_.Get(), F_SETFL, flags | O_NONBLOCK);
   // Every send goes out at once: a reset right after it must not find it held back (Nagle waits
   // for the TLS session tickets sent just before to be acknowledged), since a reset drops what is
   // still unsent.
-  const int on = 1;
-  ::setsockopt(socket_.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  socket_.SendAtOnce();
   if (tls) {
     ssl_.reset(SSL_new(tls));
-    BIO* bio = ssl_ ? net::NewSocketBio(socket_.Get()) : nullptr;
+    BIO* bio = ssl_ ? net::NewSocketBio(socket_) : nullptr;
     if (bio) {
       SSL_set_bio(ssl_.get(), bio, bio);
     }
@@ -40,10 +30,10 @@ TServerStream::~TServerStream() = default;
 
 bool TServerStream::AwaitTls(int error) {
   if (error == SSL_ERROR_WANT_READ) {
-    return wait_(socket_.Get(), POLLIN);
+    return wait_(socket_, net::TSocket::Readable);
   }
   if (error == SSL_ERROR_WANT_WRITE) {
-    return wait_(socket_.Get(), POLLOUT);
+    return wait_(socket_, net::TSocket::Writable);
   }
   return false;
 }
@@ -78,11 +68,11 @@ bool TServerStream::Resumed() const {
 
 long TServerStream::ReceiveNow(char* buffer, std::size_t size) {
   if (!ssl_) {
-    const ssize_t received = ::recv(socket_.Get(), buffer, size, MSG_DONTWAIT);
-    if (received < 0) {
-      return errno == EAGAIN || errno == EINTR ? WouldBlock : -1;
+    const net::TSocket::TTransfer received = socket_.ReceiveSome(buffer, size);
+    if (received.Error != 0) {
+      return received.WouldBlock() ? WouldBlock : -1;
     }
-    return static_cast<long>(received);
+    return static_cast<long>(received.Bytes);
   }
   ERR_clear_error();
   std::size_t received = 0;
@@ -105,7 +95,7 @@ long TServerStream::Receive(char* buffer, std::size_t size) {
       return received;
     }
     // A TLS read that wants to write is a rarity (renegotiation); waiting to read covers the rest.
-    if (!wait_(socket_.Get(), POLLIN)) {
+    if (!wait_(socket_, net::TSocket::Readable)) {
       return -1;
     }
   }
@@ -129,11 +119,9 @@ bool TServerStream::Send(std::string_view bytes) {
       }
       continue;
     }
-    const ssize_t sent =
-        ::send(socket_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (sent >= 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(sent));
-    } else if ((errno != EAGAIN && errno != EINTR) || !wait_(socket_.Get(), POLLOUT)) {
+    const net::TSocket::TTransfer sent = socket_.SendSome(bytes);
+    bytes.remove_prefix(sent.Bytes);
+    if (sent.Failed() || (sent.WouldBlock() && !wait_(socket_, net::TSocket::Writable))) {
       return false;
     }
   }
@@ -150,16 +138,15 @@ void TServerStream::CloseNotify() {
 
 void TServerStream::DiscardInput() {
   char chunk[4096];
-  while (::recv(socket_.Get(), chunk, sizeof chunk, MSG_DONTWAIT) > 0) {
+  while (socket_.ReceiveSome(chunk, sizeof chunk).Bytes > 0) {
   }
 }
 
 void TServerStream::ArmReset() {
-  const linger abortive{1, 0};
-  ::setsockopt(socket_.Get(), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+  socket_.AbortOnClose();
 }
 
-net::TUniqueFd TServerStream::Release() {
+net::TSocket TServerStream::Release() {
   ssl_.reset();
   return std::move(socket_);
 }

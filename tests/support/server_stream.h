@@ -10,24 +10,24 @@
 #include <string>
 #include <string_view>
 
-#include "net/posix_fd.h"
+#include "net/socket.h"
 
 namespace testsupport {
 
 class TServerStream {
  public:
-  // Waits until `fd` is ready for `events` (poll's); false when the wait is to be given up.
-  using TWait = std::function<bool(int fd, short events)>;
+  // Waits until `socket` is ready for `events` (TSocket's); false when the wait is to be given up.
+  using TWait = std::function<bool(const net::TSocket& socket, short events)>;
 
   // Takes over `socket`; with `tls`, a server context, the connection speaks TLS once Handshake()
   // has run.
-  TServerStream(net::TUniqueFd socket, SSL_CTX* tls, TWait wait);
+  TServerStream(net::TSocket socket, SSL_CTX* tls, TWait wait);
   ~TServerStream();
   TServerStream(const TServerStream&) = delete;
   TServerStream& operator=(const TServerStream&) = delete;
 
   bool IsTls() const { return ssl_ != nullptr; }
-  int Descriptor() const { return socket_.Get(); }
+  const net::TSocket& Socket() const { return socket_; }
 
   // The server's side of the TLS handshake (nothing to do over plain TCP); false when it failed.
   bool Handshake();
@@ -42,7 +42,7 @@ class TServerStream {
   long ReceiveNow(char* buffer, std::size_t size);
   // The same, but waits for something to arrive; -1 also when the wait is given up.
   long Receive(char* buffer, std::size_t size);
-  // True when decrypted bytes wait to be taken, which poll() cannot see.
+  // True when decrypted bytes wait to be taken, which a wait on the socket cannot see.
   bool HasPending() const;
   // Sends all of `bytes`; false when the connection failed or the wait was given up.
   bool Send(std::string_view bytes);
@@ -55,7 +55,7 @@ class TServerStream {
   // Makes the close reset the connection (RST) instead of ending it.
   void ArmReset();
   // Hands over the socket, left open, and ends TLS without a word.
-  net::TUniqueFd Release();
+  net::TSocket Release();
 
  private:
   struct TFreeSsl {
@@ -64,7 +64,7 @@ class TServerStream {
   // Waits for what the last TLS call wanted; false when the wait is given up.
   bool AwaitTls(int error);
 
-  net::TUniqueFd socket_;
+  net::TSocket socket_;
   std::unique_ptr<SSL, TFreeSsl> ssl_;
   TWait wait_;
 };

@@ -1,0 +1,10 @@
+#include "net/openssl_transport.h"
+#include "quotes/site_transport.h"
+
+namespace quotes {
+
+std::unique_ptr<net::TTlsTransport> SiteTlsTransport() {
+  return net::MakeOpenSslTransport();
+}
+
+}  // namespace quotes
