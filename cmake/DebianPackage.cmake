@@ -3,7 +3,10 @@
 # fonts are added by hand, since the window asks for its faces by name and nothing links them.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quotvane)
+# The version is the one the last build worked out; cpack reads it when it makes the package.
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_QUOTVANE_VERSION_FILE ${QUOTVANE_PACKAGE_VERSION_FILE})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/DebianPackageVersion.cmake)
 set(CPACK_PACKAGE_VENDOR "Quotvane developers")
 set(CPACK_PACKAGE_CONTACT "${QUOTVANE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for a Russian-language quote website")

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Makes the Debian package with cpack from the build tree and checks its control fields, that it
-# holds exactly the installed files under /usr, and what lintian says of it: no error, and no
-# warning beyond those accepted below, each with the reason it stays.
-# Usage: debian_package.sh <build dir> <app id> <version>
+# Makes the Debian package with cpack from the build tree and checks its control fields, its
+# version (the build's own, also in the changelog and the AppStream release), that it holds exactly
+# the installed files under /usr, and what lintian says of it: no error, and no warning beyond
+# those accepted below, each with the reason it stays. The package is left in <package dir>.
+# Usage: debian_package.sh <build dir> <app id> <project version> <package dir>
 set -euo pipefail
-build=$1 id=$2 version=$3
+build=$1 id=$2 project_version=$3 kept=$4
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -13,8 +14,10 @@ trap 'rm -rf "$work"' EXIT
 accepted_warnings=()
 
 (cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log") || { cat "$work/cpack.log"; exit 1; }
+version=$(cat "$build/packaging/package-version.txt")
 deb=$(echo "$work"/quotvane_"$version"_*.deb)
 [ -f "$deb" ] || { echo "no package made"; cat "$work/cpack.log"; exit 1; }
+rm -rf "$kept" && mkdir -p "$kept" && cp "$deb" "$kept/"
 
 fail=0
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -24,6 +27,13 @@ expect_field() {
 }
 expect_field Package quotvane
 expect_field Version "$version"
+[[ $version == "$project_version+"* ]] ||
+  { echo "version $version does not begin with $project_version+"; fail=1; }
+packed() { dpkg-deb --fsys-tarfile "$deb" | tar -xO "./usr/share/$1"; }
+changelog=$(packed doc/quotvane/changelog.gz | gzip -d | sed -n '1s/^quotvane (\([^)]*\)).*/\1/p')
+[ "$changelog" = "$version" ] || { echo "changelog names version \"$changelog\""; fail=1; }
+release=$(packed "metainfo/$id.metainfo.xml" | sed -n 's/.*<release version="\([^"]*\)".*/\1/p')
+[ "$release" = "$version" ] || { echo "AppStream release names version \"$release\""; fail=1; }
 expect_field Section x11
 [ -n "$(field Maintainer)" ] || { echo "no Maintainer"; fail=1; }
 [ "$(field Description | wc -l)" -gt 2 ] || { echo "no long description"; fail=1; }

@@ -2,9 +2,10 @@
 # Installs the build into a temporary DESTDIR under an unusual prefix and checks what lands there:
 # exactly the expected files, all below the prefix; a desktop entry and AppStream metadata that
 # their validators pass without a word; manual pages that render without warnings and name this
-# build's site. When the build talks to the sample site, the installed program is then run under
-# Xvfb against the installed site (through the TLS front for https), and its start-up loads must
-# fill the view.
+# build's site. An install into a scratch home's ~/.local is taken away again by the uninstall
+# target, which must leave the folders that held other files and no other. When the build talks to
+# the sample site, the installed program is then run under Xvfb against the installed site
+# (through the TLS front for https), and its start-up loads must fill the view.
 # Usage: install_tree.sh <build dir> <app id> <site base address> <sample site port or "none">
 set -euo pipefail
 build=$1 id=$2 site=$3 port=$4
@@ -14,7 +15,22 @@ trap 'rm -rf "$work"' EXIT
 prefix=/opt/quotvane-test
 root=$work/root
 
+# A user's ~/.local with files of other programs beside two of the folders the install uses.
+local=$work/home/.local
+others=(share/applications/other.desktop share/icons/hicolor/48x48/apps/other.png)
+for file in "${others[@]}"; do mkdir -p "$(dirname "$local/$file")" && touch "$local/$file"; done
+cmake --install "$build" --prefix "$local" >/dev/null
+# The staged install below, like cpack's, must not take the place of this one in the record.
 DESTDIR=$root cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --build "$build" --target uninstall >"$work/uninstall.log" || { cat "$work/uninstall.log"; exit 1; }
+(cd "$work/home" && find . | sort) >"$work/left"
+(cd "$work/home" && printf '%s\n' . ./.local && for file in "${others[@]}"; do
+  dir=./.local/$file
+  while [ "$dir" != ./.local ]; do echo "$dir"; dir=$(dirname "$dir"); done
+done) | sort -u >"$work/kept"
+diff -u "$work/kept" "$work/left" || { echo "uninstalling left the wrong files and folders"; exit 1; }
+echo "uninstalled from ~/.local: $(grep -o 'Removed.*' "$work/uninstall.log")"
+
 (cd "$root" && find . ! -type d | sed 's|^\./||' | sort) >"$work/got"
 sed "s|APP_ID|$id|; s|^|${prefix#/}/|" "$here/installed_files.txt" | sort >"$work/want"
 diff -u "$work/want" "$work/got" || { echo "the installed files differ from the list"; exit 1; }
