@@ -7,6 +7,7 @@
 
 #include <climits>
 
+#include "net/system_trust.h"
 #include "net/tls_error.h"
 
 namespace net {
@@ -24,8 +25,8 @@ TTlsContext::TTlsContext() : context_(SSL_CTX_new(TLS_client_method())) {
   if (!context || SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) != 1) {
     throw TlsFailure(TTlsPhase::Setup);
   }
-  // The system's store, where OpenSSL looks for it; there is no setting that skips the check.
-  SSL_CTX_set_default_verify_paths(context);
+  // What the system trusts; there is no setting that skips the check.
+  sys::TrustSystemCertificates(context);
   SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
   // A server may not renegotiate in the middle of a response: the client reads, never answers.
   SSL_CTX_set_options(context, SSL_OP_NO_RENEGOTIATION);
