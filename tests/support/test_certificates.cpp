@@ -1,6 +1,5 @@
 #include "tests/support/test_certificates.h"
 
-#include <arpa/inet.h>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -11,6 +10,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+
+#include "net/address.h"
 
 namespace testsupport {
 
@@ -64,8 +66,8 @@ TCertificate NewCertificate(EVP_PKEY* subjectKey, const std::string& commonName,
 }
 
 bool IsIpv4Address(const std::string& name) {
-  in_addr address;
-  return ::inet_pton(AF_INET, name.c_str(), &address) == 1;
+  const std::optional<net::TAddress> address = net::NumericAddress(name, 0);
+  return address && address->Family() == net::TAddressFamily::Ipv4;
 }
 
 }  // namespace
