@@ -4,6 +4,7 @@
 // runs over plain HTTP and over HTTPS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,9 @@ TEST_P(HostileServer, NoRetryAfterAResponseByteOnAFreshConnectionOrTwice) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
+    if (!std::ranges::all_of(c.Scripts, PlayableHere)) {
+      continue;
+    }
     const auto server = Serve(c.Scripts);
     EXPECT_EQ(http.Get(server->Url("/1")), "one");
     EXPECT_EQ(Outcome(server->Url("/2")), c.Message);

@@ -146,6 +146,9 @@ TEST_P(HttpClient, FailsWithTheMessageTheUserIsToSee) {
   const TScript next = {ReadRequest(), Send(OkResponse("fine"))};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
+    if (!PlayableHere(c.Script)) {
+      continue;
+    }
     // A script that closes or parks its connection never reaches the appended answer; one that
     // leaves the connection usable answers the next request on it.
     TScript first = c.Script;

@@ -109,6 +109,9 @@ TEST_F(TlsClient, TellsAFailedHandshakeWithOpenSslsReason) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
+    if (!PlayableHere(c.Script)) {
+      continue;
+    }
     TScriptedServer server({c.Script});
     EXPECT_EQ(Outcome(UrlFor("127.0.0.1", server)), c.Message);
   }
@@ -174,11 +177,14 @@ TEST_F(TlsClient, AServerThatSaidGoodbyeIsLeftAndItsSessionResumed) {
 }
 
 TEST_F(TlsClient, AResetInTheMiddleOfTheBodyIsASocketError) {
-  TScriptedServer server(
-      TestCa().Issue({"127.0.0.1"}),
-      {{ReadRequest(),
-        Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(30000, 'x')),
-        Sleep(50ms), Reset()}});
+  const TScript script = {
+      ReadRequest(),
+      Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(30000, 'x')),
+      Sleep(50ms), Reset()};
+  if (!PlayableHere(script)) {
+    GTEST_SKIP() << "this system's sockets cannot reset a connection";
+  }
+  TScriptedServer server(TestCa().Issue({"127.0.0.1"}), {script});
   EXPECT_EQ(Outcome(server.Url("/index")), "Socket Error # 10054\r\nConnection reset by peer.");
 }
 

@@ -93,6 +93,12 @@ TStep Drip(std::string bytes, std::chrono::milliseconds interval);
 
 using TScript = std::vector<TStep>;
 
+// Whether the client can see `script` here as it is written. Wine closes every socket gracefully,
+// SO_LINGER 0 or not, so there a script with Reset() looks to the client like one with Close(): a
+// test that expects the reset's own error passes over such a script where this is false. The
+// answer comes from a reset tried once on loopback.
+bool PlayableHere(const TScript& script);
+
 struct TRecordedRequest {
   int Connection;    // 0 for the first connection accepted
   std::string Head;  // the exact bytes, up to and including CR LF CR LF
