@@ -22,6 +22,13 @@ inline const QColor clBlue{0, 0, 255};
 inline const QColor clPurple{128, 0, 128};
 inline const QColor clWhite{255, 255, 255};
 
+#ifdef Q_OS_WIN
+// The Windows faces the designs name, which Windows has.
+inline constexpr char kArialFace[] = "Arial";
+inline constexpr char kArialUnicodeFace[] = "Arial Unicode MS";
+inline constexpr char kCourierNewFace[] = "Courier New";
+inline constexpr char kMsSansSerifFace[] = "MS Sans Serif";
+#else
 // Faces used in place of the Windows faces the designs name. Liberation Sans and Liberation Mono
 // share Arial's and Courier New's metrics, so texts keep their designed widths; the two other
 // sans faces map to Liberation Sans too, as both are close to Arial in shape and width.
@@ -29,6 +36,7 @@ inline constexpr char kArialFace[] = "Liberation Sans";
 inline constexpr char kArialUnicodeFace[] = "Liberation Sans";
 inline constexpr char kCourierNewFace[] = "Liberation Mono";
 inline constexpr char kMsSansSerifFace[] = "Liberation Sans";
+#endif
 
 // A font of `face` from a height as the designs store it: a negative height is the character
 // height in pixels; a positive one (a cell height) is taken as a pixel size too, and 0 keeps the
