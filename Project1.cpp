@@ -4,7 +4,9 @@
 #include "Unit2.h"
 #include "widgets/application.h"
 
-int main() {
+// The command line is not read; the parameters are there because Qt's Windows entry point calls
+// main with them.
+int main(int, char**) {
   widgets::TApplication application;
   TForm1 form1;
   TAboutBox aboutBox;
