@@ -12,6 +12,9 @@ endif()
 #                   [LABELS <labels...>])
 # Builds one GoogleTest executable and registers each of its tests with CTest, always on Qt's
 # offscreen platform so no test needs a display. LABELS let a partial build run just its tests.
+# A cross build registers the executable as one test instead, run with all its tests under the
+# emulator in the prefix the fixture wine_prefix makes: each start there costs more than most of
+# the tests themselves.
 function(quotvane_add_test name)
   cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -27,5 +30,10 @@ function(quotvane_add_test name)
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ${properties} FIXTURES_REQUIRED wine_prefix)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  endif()
 endfunction()

@@ -10,6 +10,9 @@ packages=(
   xvfb xauth xdotool xclip x11-utils imagemagick
   libssl-dev
   desktop-file-utils appstream man-db lintian dpkg-dev file
+  # The Windows build (tools/build-windows.sh): the cross compiler with posix threads, Wine and
+  # its fonts to run the Windows tests, NSIS for the installer.
+  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis xz-utils
 )
 
 missing=()
