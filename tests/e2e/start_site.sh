@@ -25,7 +25,7 @@ start_site() {
   local site=$1 port=$2
   shift 2
   if [ -z "${QUOTVANE_TLS_FRONT:-}" ]; then
-    "$site" --listen "$listen" --port "$port" "$@" >/dev/null &
+    "$site" ${QUOTVANE_DEMO_LISTEN:+--listen "$listen"} --port "$port" "$@" >/dev/null &
     site_pid=$!
     wait_for_port "$port" || { echo "the site did not start on port $port"; return 1; }
     return 0
