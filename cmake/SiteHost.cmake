@@ -46,14 +46,29 @@ function(quotvane_parse_port text port_var error_var)
 endfunction()
 
 # quotvane_parse_site_host(<value> <default-port> <name-var> <port-var> <error-var>)
-# Accepts a host name or an IPv4 address, optionally followed by ":port". On success <name-var>
-# and <port-var> hold the host and the port (<default-port> when none is written) and <error-var>
-# is empty; otherwise <error-var> holds the reason, phrased to follow "QUOTVANE_SITE_HOST ".
+# Accepts a host name, an IPv4 address or an IPv6 address in square brackets, optionally followed
+# by ":port". On success <name-var> and <port-var> hold the host (an IPv6 address without its
+# brackets) and the port (<default-port> when none is written) and <error-var> is empty; otherwise
+# <error-var> holds the reason, phrased to follow "QUOTVANE_SITE_HOST ".
 function(quotvane_parse_site_host value default_port name_var port_var error_var)
   set(name "")
   set(port "${default_port}")
   set(error "")
-  if(value STREQUAL "")
+  if(value MATCHES "^\\[([^]]*)\\](.*)$")
+    set(name "${CMAKE_MATCH_1}")
+    set(rest "${CMAKE_MATCH_2}")
+    _quotvane_check_ipv6_address("${name}" error)
+    if(NOT error AND NOT rest STREQUAL "")
+      if(rest MATCHES "^:(.*)$")
+        quotvane_parse_port("${CMAKE_MATCH_1}" port error)
+      else()
+        set(error "only \":port\" may follow the address in brackets")
+      endif()
+    endif()
+    if(error)
+      set(error "\"${value}\": ${error}")
+    endif()
+  elseif(value STREQUAL "")
     set(error "is empty: give the quote site's host name, e.g. quotes.example")
   elseif(value MATCHES "^[A-Za-z][A-Za-z0-9+.-]*://")
     set(error "\"${value}\" has a scheme: give the host alone, without \"${CMAKE_MATCH_0}\"")
@@ -64,7 +79,7 @@ function(quotvane_parse_site_host value default_port name_var port_var error_var
   elseif(value MATCHES "([^A-Za-z0-9.:-]+)")
     set(error "\"${value}\": \"${CMAKE_MATCH_1}\" is not allowed in a host name (ASCII letters, digits, \"-\" and \".\" are)")
   elseif(value MATCHES ":.*:")
-    set(error "\"${value}\" has more than one \":\"")
+    set(error "\"${value}\" has more than one \":\" (an IPv6 address goes in square brackets, e.g. [2001:db8::1]:8443)")
   else()
     set(name "${value}")
     if(value MATCHES "^([^:]*):(.*)$")
@@ -83,6 +98,47 @@ function(quotvane_parse_site_host value default_port name_var port_var error_var
   endif()
   set(${name_var} "${name}" PARENT_SCOPE)
   set(${port_var} "${port}" PARENT_SCOPE)
+  set(${error_var} "${error}" PARENT_SCOPE)
+endfunction()
+
+# An IPv6 address as written between the brackets: groups of one to four hex digits separated by
+# ":", eight of them, or fewer with one "::" standing for the groups left out; the last two groups
+# may be written as a dotted IPv4 address. No zone: a site is not reached through one interface.
+function(_quotvane_check_ipv6_address text error_var)
+  set(error "")
+  set(groups "${text}")
+  set(wanted 8)
+  if(text MATCHES "^(.*):([0-9.]+\\.[0-9.]+)$")
+    # A dotted IPv4 tail stands for the last two groups.
+    set(groups "${CMAKE_MATCH_1}:0:0")
+    _quotvane_check_host_name("${CMAKE_MATCH_2}" v4_error)
+    if(v4_error OR NOT CMAKE_MATCH_2 MATCHES "^[0-9.]+$")
+      set(error "\"${text}\" is not an IPv6 address")
+    endif()
+  endif()
+  string(FIND "${groups}" "::" gap)
+  string(REGEX MATCHALL "::" gaps "${groups}")
+  list(LENGTH gaps gap_count)
+  if(error)
+  elseif(text STREQUAL "")
+    set(error "the IPv6 address is empty")
+  elseif(NOT groups MATCHES "^[0-9A-Fa-f:]+$" OR groups MATCHES ":::" OR gap_count GREATER 1)
+    set(error "\"${text}\" is not an IPv6 address")
+  else()
+    string(REPLACE "::" ":x:" marked "${groups}")
+    string(REGEX REPLACE "^:|:$" "" marked "${marked}")
+    string(REPLACE ":" ";" parts "${marked}")
+    list(LENGTH parts count)
+    set(valid TRUE)
+    foreach(part IN LISTS parts)
+      if(NOT part STREQUAL "x" AND NOT part MATCHES "^[0-9A-Fa-f][0-9A-Fa-f]?[0-9A-Fa-f]?[0-9A-Fa-f]?$")
+        set(valid FALSE)
+      endif()
+    endforeach()
+    if(NOT valid OR (gap EQUAL -1 AND NOT count EQUAL 8) OR (NOT gap EQUAL -1 AND count GREATER 8))
+      set(error "\"${text}\" is not an IPv6 address")
+    endif()
+  endif()
   set(${error_var} "${error}" PARENT_SCOPE)
 endfunction()
 
@@ -132,7 +188,8 @@ endfunction()
 # quotvane_check_site()
 # Checks QUOTVANE_SITE_SCHEME, QUOTVANE_DEMO_PORT and QUOTVANE_SITE_HOST and stops configuring at
 # the first bad one. Sets QUOTVANE_SITE_NAME and QUOTVANE_SITE_PORT (the host split up, the
-# scheme's own port when none is written), QUOTVANE_SITE_BASE_ADDRESS (scheme, "://" and host) and
+# scheme's own port when none is written; an IPv6 address without brackets),
+# QUOTVANE_SITE_BASE_ADDRESS (scheme, "://" and host) and
 # QUOTVANE_SITE_IS_DEMO (ON when the host is the bundled sample site: loopback at its port).
 # The reasons are indented, which tells cmake not to wrap them: each stays on one line.
 function(quotvane_check_site)
@@ -149,7 +206,7 @@ function(quotvane_check_site)
     message(FATAL_ERROR " QUOTVANE_SITE_HOST ${error}")
   endif()
   string(TOLOWER "${name}" lower_name)
-  if(lower_name MATCHES "^(127\\.0\\.0\\.1|localhost)$" AND port EQUAL demo_port)
+  if(lower_name MATCHES "^(127\\.0\\.0\\.1|localhost|::1)$" AND port EQUAL demo_port)
     set(is_demo ON)
   else()
     set(is_demo OFF)

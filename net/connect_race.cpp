@@ -86,7 +86,7 @@ TSocket TSocket::ConnectToAny(const std::vector<TAddress>& addresses,
       if (entries[i].Ready != 0) {
         const int result = attempts[i].Socket.ConnectResult();
         if (result == 0) {
-          // The others close as `attempts` goes.
+          // Every other attempt closes as `attempts` and `going` go.
           return std::move(attempts[i].Socket);
         }
         lastError = result;

@@ -23,9 +23,9 @@ struct TLoadLimits {
   // The whole load, from sending the request to the last byte of the body, a dropped body
   // included; a response still coming then fails with "Read Timeout" however steadily it drips.
   std::chrono::milliseconds Deadline{120000};
-  // The status line, the header lines and any 100 responses skipped before them, counted as they
-  // are kept: each line's bytes and the fixed cost of one stored header, so that a flood of short
-  // lines cannot cost much more memory than this.
+  // The status line, the header lines and any interim responses skipped before them, counted as
+  // they are kept: each line's bytes and the fixed cost of one stored header, so that a flood of
+  // short lines cannot cost much more memory than this.
   std::size_t MaxHeadBytes = std::size_t{1} << 20;
   // The body as it arrives, chunk framing and trailers included; a section page is about 100 KB.
   std::uint64_t MaxBodyBytes = std::uint64_t{64} << 20;

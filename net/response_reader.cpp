@@ -66,6 +66,13 @@ int ParseStatusCode(std::string_view statusLine) {
   return code;
 }
 
+// A 1xx response that comes before the final one and is skipped: a head without a body, whatever
+// its reason phrase ("100 Continue", "103 Early Hints"...). A switch of protocols was never asked
+// for, so "101" ends the exchange as a final response that failed.
+bool IsInterim(int statusCode) {
+  return statusCode >= 100 && statusCode <= 199 && statusCode != 101;
+}
+
 // Digits in `base` (10 or 16), saturating instead of overflowing; nullopt when `text` is no such
 // number.
 std::optional<std::uint64_t> ParseUnsigned(std::string_view text, unsigned base) {
@@ -193,7 +200,7 @@ TResponseHead TResponseReader::ReadHead(const TLoadLimits& limits, TClock::time_
         head.Headers.push_back(ParseHeader(line));
       }
     }
-    if (head.StatusCode != 100) {
+    if (!IsInterim(head.StatusCode)) {
       return head;
     }
   }
@@ -209,8 +216,12 @@ std::string TResponseReader::ReadBody(const TResponseHead& head) {
     throw EHttpProtocolError(head.StatusLine);
   }
   bodyStart_ = taken_;
-  if (!success) {
+  // After a switch of protocols nothing more on the connection is HTTP: no body to drop, and no
+  // next request.
+  if (!success && head.StatusCode != 101) {
     Drain(head);
+  }
+  if (!success) {
     throw EHttpProtocolError(head.StatusLine);
   }
   std::string body;

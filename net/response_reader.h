@@ -47,7 +47,8 @@ class TResponseReader {
 
   explicit TResponseReader(TByteSource& source);
 
-  // Starts the next response: its status line and headers, past any "100 Continue" before them.
+  // Starts the next response: its status line and headers, past any interim (1xx) responses before
+  // them, except "101", which is final.
   // Until the response ends, each wait lasts at most the read time-out of `limits` (the drain
   // time-out while a failed body is dropped) and never past `deadline` (time_point::max(): none),
   // and the response stays within the size limits of `limits`. Throws EConnClosedGracefully when

@@ -19,6 +19,8 @@ fi
 cmake --build build -j"$(nproc)" --target "${targets[@]}"
 
 if [ "$demo" = ON ]; then
+  # The sample site as the site host: on 127.0.0.1, or on ::1 for a build for [::1].
+  [[ $(cache QUOTVANE_SITE_HOST) != \[* ]] || export QUOTVANE_DEMO_LISTEN=::1
   source tests/e2e/start_site.sh
   trap stop_site EXIT
   start_site build/demo/quotvane-demo-site "$(cache QUOTVANE_DEMO_PORT)"

@@ -79,11 +79,35 @@ foreach(case IN LISTS bad)
   endif()
 endforeach()
 
-# Square brackets cannot stand in a CMake list, so the IPv6 form is tried on its own.
-quotvane_parse_site_host("[::1]:8080" 80 name port error)
-if(NOT error MATCHES "\"\\[\" is not allowed in a host name")
-  fail("[::1]:8080: got \"${error}\"")
-endif()
+# IPv6 addresses in square brackets, tried one by one (brackets group items of a CMake list):
+# accepted ones give the address without brackets and the port.
+foreach(case "[::1]:8080|::1|8080" "[2001:db8::1]|2001:db8::1|80"
+             "[2001:DB8:0:0:0:0:0:1]:443|2001:DB8:0:0:0:0:0:1|443" "[::ffff:192.0.2.1]|::ffff:192.0.2.1|80"
+             "[::]|::|80")
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 value)
+  list(GET fields 1 want_name)
+  list(GET fields 2 want_port)
+  quotvane_parse_site_host("${value}" 80 name port error)
+  if(error OR NOT name STREQUAL want_name OR NOT port STREQUAL want_port)
+    fail("\"${value}\": got \"${name}\" port ${port}, error \"${error}\"")
+  endif()
+endforeach()
+foreach(case "[]|the IPv6 address is empty" "[::1]x|only \":port\" may follow"
+             "[::1]:|the port is empty" "[::1]:99999|outside 1-65535"
+             "[fe80::1%eth0]|is not an IPv6 address" "[1::2::3]|is not an IPv6 address"
+             "[12345::]|is not an IPv6 address" "[1:2:3:4:5:6:7]|is not an IPv6 address"
+             "[::ffff:256.0.0.1]|is not an IPv6 address" "[quotes.example]|is not an IPv6 address"
+             "::1|an IPv6 address goes in square brackets")
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 value)
+  list(GET fields 1 reason)
+  quotvane_parse_site_host("${value}" 80 name port error)
+  string(FIND "${error}" "${reason}" at)
+  if(at EQUAL -1)
+    fail("\"${value}\": expected a reason with \"${reason}\", got \"${error}\"")
+  endif()
+endforeach()
 
 # The default port is the caller's, for a scheme whose port is not 80.
 quotvane_parse_site_host("quotes.example" 443 name port error)
@@ -113,7 +137,8 @@ set(QUOTVANE_DEMO_PORT 48081)
 foreach(case "https|quotes.example|443|https://quotes.example"
              "https|quotes.example:8443|8443|https://quotes.example:8443"
              "http|quotes.example|80|http://quotes.example"
-             "https|127.0.0.1:48081|48081|https://127.0.0.1:48081")
+             "https|127.0.0.1:48081|48081|https://127.0.0.1:48081"
+             "https|[2001:db8::1]:8443|8443|https://[2001:db8::1]:8443")
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 QUOTVANE_SITE_SCHEME)
   list(GET fields 1 QUOTVANE_SITE_HOST)
@@ -127,7 +152,8 @@ endforeach()
 
 # The sample site is recognised only at its own port on loopback, whatever the scheme.
 set(QUOTVANE_SITE_SCHEME http)
-foreach(case "127.0.0.1:48081|48081|ON" "localhost:48081|48081|ON" "127.0.0.1:48081|5000|OFF"
+foreach(case "127.0.0.1:48081|48081|ON" "localhost:48081|48081|ON" "[::1]:48081|48081|ON"
+             "[::2]:48081|48081|OFF" "127.0.0.1:48081|5000|OFF"
              "127.0.0.1|48081|OFF" "quotes.example:48081|48081|OFF")
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 QUOTVANE_SITE_HOST)

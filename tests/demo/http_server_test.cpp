@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "demo/demo_site.h"
@@ -204,6 +205,52 @@ TEST(DemoServer, AStalledClientHoldsUpNoOtherAndStoppingEndsEveryConnection) {
   site.reset();                                             // must not wait for either client
   EXPECT_TRUE(ClosedByServer(stalled));
   EXPECT_TRUE(ClosedByServer(idle));
+}
+
+TEST(DemoServer, ClosesAConnectionLeftIdleButNotOneInUse) {
+  using namespace std::chrono_literals;
+  demo::TServerOptions options;
+  options.IdleTimeout = 300ms;
+  const demo::TDemoSite site(0, nullptr, options);
+  net::TSocket idle = Connect(site.Port());
+  net::TSocket busy = Connect(site.Port());
+  ASSERT_TRUE(idle.IsOpen() && busy.IsOpen());
+  // Requests every 100 ms keep one connection in use well past the idle time-out.
+  std::string pending;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(SendAll(busy, GetRequest("/best")));
+    ASSERT_TRUE(ReadResponse(busy, pending));
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(ClosedByServer(idle));
+  EXPECT_EQ(site.Stats().IdleClosed, 1u);
+  ASSERT_TRUE(SendAll(busy, GetRequest("/best")));
+  EXPECT_TRUE(ReadResponse(busy, pending));
+}
+
+// Clients that open connections and leave them (a browser's spare connections, a test that forgot
+// to close) cannot lock the site: a newcomer makes room by closing the connection idle longest.
+TEST(DemoServer, ANewClientIsServedWhenIdleConnectionsTakeEverySlot) {
+  demo::TServerOptions options;
+  options.MaxConnections = 8;
+  const demo::TDemoSite site(0, nullptr, options);
+  std::vector<net::TSocket> idle;
+  for (int i = 0; i < 500; ++i) {
+    idle.push_back(Connect(site.Port()));
+    ASSERT_TRUE(idle.back().IsOpen());
+  }
+  net::TSocket client = Connect(site.Port());
+  ASSERT_TRUE(client.IsOpen());
+  ASSERT_TRUE(SendAll(client, GetRequest("/best")));
+  std::string pending;
+  const std::optional<TRawResponse> page = ReadResponse(client, pending);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->Body, demo::RoutePage("/best").Body);
+  // The oldest went first; the newest idle ones are still served.
+  EXPECT_TRUE(ClosedByServer(idle.front()));
+  ASSERT_TRUE(SendAll(idle.back(), GetRequest("/best")));
+  EXPECT_TRUE(ReadResponse(idle.back(), pending));
+  EXPECT_EQ(site.Stats().IdleClosed, 501u - options.MaxConnections);
 }
 
 TEST(DemoServer, TellsItsPortAndRefusesATakenOne) {

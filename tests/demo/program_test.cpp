@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -26,7 +27,9 @@ using namespace std::chrono_literals;
 // The child process, killed and reaped if a test leaves it running.
 class TSiteProcess {
  public:
-  explicit TSiteProcess(const std::vector<std::string>& args) {
+  // Its standard error goes to `errors`.
+  explicit TSiteProcess(const std::vector<std::string>& args,
+                        const std::string& errors = "/dev/null") {
     std::vector<char*> argv;
     std::string program = QUOTVANE_DEMO_SITE_EXE;
     argv.push_back(program.data());
@@ -38,7 +41,8 @@ class TSiteProcess {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
       pid_ = -1;
     }
@@ -113,22 +117,36 @@ INSTANTIATE_TEST_SUITE_P(StopSignals, DemoProgram, ::testing::Values(SIGTERM, SI
                            return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
                          });
 
-TEST(DemoProgramErrors, HelpBadArgumentsAndATakenPortEndItAtOnce) {
+TEST(DemoProgramErrors, HelpBadArgumentsAndATakenPortEndItAtOnceSayingWhy) {
   const demo::TDemoSite holder;  // keeps its port taken
+  const std::string taken = std::to_string(holder.Port());
   struct TCase {
     std::vector<std::string> Args;
     int Status;
+    std::string Reason;  // the first line of standard error
   };
   const TCase cases[] = {
-      {{"--help"}, 0},          {{"--port"}, 2},    {{"--port", "http"}, 2},
-      {{"--port", "65536"}, 2}, {{"--verbose"}, 2}, {{"--port", std::to_string(holder.Port())}, 1},
+      {{"--help"}, 0, ""},
+      {{"--port"}, 2, "quotvane-demo-site: --port needs a value"},
+      {{"--port", "abc"}, 2, "quotvane-demo-site: not a port number: abc"},
+      {{"--port=65536"}, 2, "quotvane-demo-site: not a port number: 65536"},
+      {{"--listen", "localhost"}, 2, "quotvane-demo-site: not an IPv4 or IPv6 address: localhost"},
+      {{"--log", ""}, 2, "quotvane-demo-site: --log needs a file name"},
+      {{"--verbose"}, 2, "quotvane-demo-site: unknown argument: --verbose"},
+      {{"--port", taken},
+       1,
+       "quotvane-demo-site: cannot listen on 127.0.0.1:" + taken + ": Address already in use."},
   };
+  const std::string errors = ::testing::TempDir() + "demo_site_errors.txt";
   for (const TCase& c : cases) {
-    TSiteProcess site(c.Args);
+    TSiteProcess site(c.Args, errors);
     ASSERT_TRUE(site.Started());
     const std::optional<int> status = site.WaitForExit();
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), c.Status) << c.Args.back();
+    std::string reason;
+    std::getline(std::ifstream(errors), reason);
+    EXPECT_EQ(reason, c.Reason) << c.Args.back();
   }
 }
 

@@ -8,10 +8,14 @@
 # from a CA it makes at start. SSL_CERT_FILE is then exported naming that CA, so that the program,
 # which trusts what OpenSSL's default verify paths hold, trusts the front.
 
-# Waits until something accepts connections on 127.0.0.1:$1.
+# The address the program looks for its site on: 127.0.0.1, or ::1 for a build whose site host is
+# the IPv6 loopback address (QUOTVANE_DEMO_LISTEN, set by the tests' registration).
+listen=${QUOTVANE_DEMO_LISTEN:-127.0.0.1}
+
+# Waits until something accepts connections on the site's address and port $1.
 wait_for_port() {
   for _ in $(seq 50); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
+    (exec 3<>"/dev/tcp/$listen/$1") 2>/dev/null && return 0
     sleep 0.1
   done
   return 1
@@ -21,7 +25,7 @@ start_site() {
   local site=$1 port=$2
   shift 2
   if [ -z "${QUOTVANE_TLS_FRONT:-}" ]; then
-    "$site" --port "$port" "$@" >/dev/null &
+    "$site" ${QUOTVANE_DEMO_LISTEN:+--listen "$listen"} --port "$port" "$@" >/dev/null &
     site_pid=$!
     wait_for_port "$port" || { echo "the site did not start on port $port"; return 1; }
     return 0

@@ -65,6 +65,11 @@ TEST_P(HostileServer, EveryLoadEndsWithAMessageAndTheClientGoesOn) {
       {"endless continues",
        {ReadRequest(), SendForever(Repeat("HTTP/1.1 100 Continue\r\n\r\n", 100))},
        tooLarge},
+      {"endless early hints",
+       {ReadRequest(),
+        SendForever(
+            Repeat("HTTP/1.1 103 Early Hints\r\nLink: </a.css>; rel=preload\r\n\r\n", 100))},
+       tooLarge},
       {"endless trailers",
        {ReadRequest(), Send(Ok + "Transfer-Encoding: chunked\r\n\r\n1\r\nx\r\n0\r\n"),
         SendForever(Repeat("a:b\r\n", 1000))},

@@ -227,6 +227,23 @@ TEST_P(HttpClient, SkipsContinueAndUndoesChunking) {
   EXPECT_EQ(server->ConnectionCount(), 1);
 }
 
+TEST_P(HttpClient, SkipsEveryInterimResponseButFailsOnASwitchOfProtocols) {
+  const auto server = Serve({
+      {ReadRequest(),
+       Send("HTTP/1.1 103 Early Hints\r\nLink: </s.css>; rel=preload\r\n\r\n"
+            "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n" +
+            OkResponse("page")),
+       ReadRequest(), Send("HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\n\r\n"), KeepOpen()},
+      {ReadRequest(), Send(OkResponse("again"))},
+  });
+  EXPECT_EQ(http.Get(server->Url("/")), "page");
+  EXPECT_EQ(http.ResponseText(), "HTTP/1.1 200 OK");
+  EXPECT_EQ(Outcome(server->Url("/")), "HTTP/1.1 101 Switching Protocols");
+  // The switched connection is given up; the next load opens a new one.
+  EXPECT_EQ(http.Get(server->Url("/")), "again");
+  EXPECT_EQ(server->ConnectionCount(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Schemes, HttpClient, testing::Values(TScheme::Http, TScheme::Https),
                          SchemeName);
 

@@ -83,6 +83,11 @@ TEST(ResponseReader, FramesTheBodyByLengthChunksOrClose) {
        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 100 Continue\r\nX: y\r\n\r\n" + ok +
            "Content-Length: 2\r\n\r\nok",
        "ok", true},
+      {"every interim response skipped, whatever its phrase and headers",
+       "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n"
+       "HTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 199 \r\nContent-Length: 5\r\n\r\n" +
+           ok + "Content-Length: 2\r\n\r\nok",
+       "ok", true},
   };
   for (const TBodyCase& c : cases) {
     for (const std::size_t piece : PieceSizes) {
@@ -122,7 +127,9 @@ TEST(ResponseReader, StatusOutsideSuccessOrARedirectFailsWithTheStatusLine) {
   };
   const std::vector<TCase> cases = {
       {"HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nabc", "HTTP/1.1 404 Not Found"},
-      {"HTTP/1.1 199 Early\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 199 Early"},
+      // A switch of protocols nobody asked for is final, and leaves nothing to drop.
+      {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n\r\n\x81\x05hello",
+       "HTTP/1.1 101 Switching Protocols"},
       {"HTTP/1.1 300 Multiple\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 300 Multiple"},
       {"HTTP/1.1 301 Moved Permanently\r\nLocation: /new\r\nContent-Length: 0\r\n\r\n",
        "HTTP/1.1 301 Moved Permanently"},
@@ -148,6 +155,8 @@ TEST(ResponseReader, StatusOutsideSuccessOrARedirectFailsWithTheStatusLine) {
 
 TEST(ResponseReader, FailedResponseDrainedToItsEndLeavesTheConnectionUsable) {
   EXPECT_TRUE(Read("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nabc").Reusable);
+  EXPECT_FALSE(Read("HTTP/1.1 101 Switching Protocols\r\n\r\n", 0, TStringByteSource::TAtEnd::Stall)
+                   .Reusable);
   EXPECT_FALSE(Read("HTTP/1.1 404 Not Found\r\n\r\nto the close").Reusable);
 }
 

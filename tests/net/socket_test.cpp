@@ -48,13 +48,39 @@ TEST(Socket, TriesEveryAddressInTurn) {
 
 TEST(Socket, ReportsTheLastAddressFailure) {
   const TRefusingPort refusing;
-  const std::vector<net::TAddress> addresses = {net::LoopbackAddress(refusing.Port()),
-                                                net::LoopbackAddress(refusing.Port())};
-  try {
-    net::TSocket::ConnectToAny(addresses, 1s);
-    FAIL() << "connected to a port that refuses";
-  } catch (const net::ESocketError& error) {
-    EXPECT_EQ(error.Code(), 10061);
+  const TStalledListener stalled;
+  const net::TAddress refused = net::LoopbackAddress(refusing.Port());
+  struct TCase {
+    std::vector<net::TAddress> Addresses;
+    int Code;
+  };
+  // The stalled attempt fails last, at its time-out, after the refused one has failed.
+  const TCase cases[] = {{{refused, refused}, 10061}, {{stalled.Address(), refused}, 10060}};
+  for (const TCase& c : cases) {
+    try {
+      net::TSocket::ConnectToAny(c.Addresses, 500ms);
+      ADD_FAILURE() << "connected where nothing accepts";
+    } catch (const net::ESocketError& error) {
+      EXPECT_EQ(error.Code(), c.Code);
+    }
+  }
+}
+
+// A host whose first address never answers, as an IPv6 address does where IPv6 is broken: the
+// next address is tried beside it after a short while, not after the whole connect time-out, and
+// the attempt that lost is closed.
+TEST(Socket, RacesAnAddressThatNeverAnswersAndClosesTheLoser) {
+  for (const net::TAddressFamily family : {net::TAddressFamily::Ipv6, net::TAddressFamily::Ipv4}) {
+    TStalledListener stalled(family);
+    TScriptedServer server({{KeepOpen()}});
+    const auto start = std::chrono::steady_clock::now();
+    const net::TSocket socket =
+        net::TSocket::ConnectToAny({stalled.Address(), net::LoopbackAddress(server.Port())}, 21s);
+    EXPECT_TRUE(socket.IsOpen());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "waited for the stalled address";
+    EXPECT_TRUE(server.WaitForFinishedScripts(1));
+    // A dropped attempt still open would try again, and arrive once the queue has room.
+    EXPECT_EQ(stalled.ArrivalsOnceFreed(2500ms), 0);
   }
 }
 

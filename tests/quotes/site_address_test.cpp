@@ -1,6 +1,6 @@
 // The quote site this build talks to, as it was configured: the prefix of every address, and the
 // host and "Host" line its requests go out with. CI also builds these for a host name without a
-// port and for https, so every form is checked.
+// port, for an IPv6 address and for https, so every form is checked.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +22,9 @@ TEST(SiteAddress, RequestsGoToTheConfiguredHostWithPortOnlyWhenNotTheSchemes) {
   const std::string name = QUOTVANE_SITE_NAME;
   const int port = QUOTVANE_SITE_PORT;
   const int schemePort = Scheme == "https" ? 443 : 80;
-  const std::string hostLine = port == schemePort ? name : name + ":" + std::to_string(port);
+  // An IPv6 address keeps its brackets in the "Host" line, port or no port.
+  const std::string written = name.find(':') == std::string::npos ? name : "[" + name + "]";
+  const std::string hostLine = port == schemePort ? written : written + ":" + std::to_string(port);
 
   const net::TUrl url = net::ParseUrl(quotes::StartupAddress());
   EXPECT_EQ(url.Secure, Scheme == "https");

@@ -42,6 +42,25 @@ TStalledListener::TStalledListener(net::TAddressFamily family, std::uint16_t por
   std::abort();
 }
 
+int TStalledListener::ArrivalsOnceFreed(std::chrono::milliseconds window) {
+  // The fillers go first, taking their tries with them; what they left in the queue is dropped.
+  fillers_.clear();
+  int error = 0;
+  while (listener_.Accept(error).IsOpen()) {
+  }
+  int arrivals = 0;
+  const auto end = std::chrono::steady_clock::now() + window;
+  for (auto now = std::chrono::steady_clock::now(); now < end;
+       now = std::chrono::steady_clock::now()) {
+    if (listener_.Wait(net::TSocket::Readable,
+                       std::chrono::ceil<std::chrono::milliseconds>(end - now)) &&
+        listener_.Accept(error).IsOpen()) {
+      ++arrivals;
+    }
+  }
+  return arrivals;
+}
+
 std::string TStalledListener::Url(std::string_view target) const {
   return LoopbackUrl(listener_.LocalAddress(), target);
 }

@@ -1,6 +1,7 @@
 // Loopback ports that misbehave on purpose, for tests of connection failures.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,7 +33,12 @@ class TStalledListener {
   explicit TStalledListener(net::TAddressFamily family = net::TAddressFamily::Ipv4,
                             std::uint16_t port = 0);
   std::uint16_t Port() const { return port_; }
+  net::TAddress Address() const { return listener_.LocalAddress(); }
   std::string Url(std::string_view target = "/") const;
+
+  // Makes room in the queue and counts the connections that arrive within `window`: a client
+  // whose dropped attempt is still open tries again and arrives; one that gave up does not.
+  int ArrivalsOnceFreed(std::chrono::milliseconds window);
 
  private:
   net::TSocket listener_;
