@@ -2,6 +2,9 @@
 // CTest).
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <utility>
+
 #include "widgets/application.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +13,15 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   widgets::TApplication app;
+  // The offscreen platform knows only the faces it finds in its font folder, and on Windows the
+  // designs' own faces are not among them: there their metric twins stand in for them, the faces
+  // the program itself uses on Linux. A face the platform has is not replaced.
+  for (const auto& [face, twin] :
+       {std::pair{"Arial", "Liberation Sans"}, std::pair{"Arial Unicode MS", "Liberation Sans"},
+        std::pair{"Courier New", "Liberation Mono"},
+        std::pair{"MS Sans Serif", "Liberation Sans"}}) {
+    QFont::insertSubstitution(face, twin);
+  }
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
