@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in the tests' Wine prefix, finding the DLLs of the SDK and the
 # compiler in their own folders: the emulator through which ctest starts the Windows build's test
-# programs.
+# programs. The program's output goes through a file: the helper processes Wine starts on demand
+# (explorer.exe for the desktop) inherit it and outlive the program, and had they inherited
+# ctest's pipe, ctest would wait for them.
 # Usage: wine_run.sh <prefix> <DLL folders, ':'-separated> <program> [arguments...]
 set -euo pipefail
 prefix=$1 dll_dirs=$2
@@ -12,4 +14,9 @@ search=""
 IFS=: read -ra dirs <<<"$dll_dirs"
 for dir in "${dirs[@]}"; do search+="${search:+;}$(windows_path "$dir")"; done
 export WINEPATH=$search
-exec wine "$@"
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
+status=0
+wine "$@" </dev/null >"$output" 2>&1 || status=$?
+cat "$output"
+exit "$status"
