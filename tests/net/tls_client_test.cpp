@@ -182,7 +182,7 @@ TEST_F(TlsClient, AResetInTheMiddleOfTheBodyIsASocketError) {
       Send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(30000, 'x')),
       Sleep(50ms), Reset()};
   if (!PlayableHere(script)) {
-    GTEST_SKIP() << "this system's sockets cannot reset a connection";
+    GTEST_SKIP() << "resets are passed over here (QUOTVANE_TEST_NO_RESETS)";
   }
   TScriptedServer server(TestCa().Issue({"127.0.0.1"}), {script});
   EXPECT_EQ(Outcome(server.Url("/index")), "Socket Error # 10054\r\nConnection reset by peer.");

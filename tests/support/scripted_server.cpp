@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <tuple>
 
-#include "net/errors.h"
-#include "net/socket_error.h"
-
 namespace testsupport {
 
 namespace {
@@ -15,27 +12,10 @@ namespace {
 constexpr std::string_view HeadEnd = "\r\n\r\n";
 constexpr auto NoLimit = std::chrono::milliseconds(-1);
 
-bool ResetsReachThePeer() {
-  auto [near, far] = net::TSocket::ConnectedPair();
-  far.AbortOnClose();
-  far.Close();
-  char byte;
-  try {
-    near.Receive(&byte, 1, std::chrono::seconds(5));
-  } catch (const net::ESocketError& error) {
-    return error.Code() == net::WsaConnectionReset;
-  }
-  std::fputs(
-      "This system closes a socket gracefully even when told to reset its connection: "
-      "cases that need a reset are passed over.\n",
-      stderr);
-  return false;
-}
-
 }  // namespace
 
 bool PlayableHere(const TScript& script) {
-  static const bool resets = ResetsReachThePeer();
+  static const bool resets = std::getenv("QUOTVANE_TEST_NO_RESETS") == nullptr;
   return resets || std::ranges::none_of(
                        script, [](const TStep& step) { return step.Kind == TStep::TKind::Reset; });
 }

@@ -93,10 +93,10 @@ TStep Drip(std::string bytes, std::chrono::milliseconds interval);
 
 using TScript = std::vector<TStep>;
 
-// Whether the client can see `script` here as it is written. Wine closes every socket gracefully,
-// SO_LINGER 0 or not, so there a script with Reset() looks to the client like one with Close(): a
-// test that expects the reset's own error passes over such a script where this is false. The
-// answer comes from a reset tried once on loopback.
+// Whether the client can see `script` here as it is written. Wine closes a socket told to reset
+// now with a reset, now gracefully, so there a script with Reset() cannot show what a reset does:
+// the Windows tests' emulator sets QUOTVANE_TEST_NO_RESETS, and a test that expects the reset's
+// own error passes over such a script then.
 bool PlayableHere(const TScript& script);
 
 struct TRecordedRequest {

@@ -14,6 +14,9 @@ search=""
 IFS=: read -ra dirs <<<"$dll_dirs"
 for dir in "${dirs[@]}"; do search+="${search:+;}$(windows_path "$dir")"; done
 export WINEPATH=$search
+# Wine closes a socket told to reset its connection now with a reset, now gracefully: the client
+# tests pass over the cases that need the reset.
+export QUOTVANE_TEST_NO_RESETS=1
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 status=0
