@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs the real program on a virtual X display against the bundled sample site and shoots its two
+# windows as a user first sees them: the main window after start-up, and the About box opened with
+# F1. Both must be pixel for pixel the screenshots in docs/.
+# Usage: windows_under_xvfb.sh <quotvane> <quotvane_demo_site> <port> <docs folder>
+set -euo pipefail
+program=$1 site=$2 port=$3 docs=$4
+work=$(mktemp -d)
+source "$(dirname "$0")/start_site.sh"
+trap 'stop_site; rm -rf "$work"' EXIT
+
+start_site "$site" "$port"
+
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  set -euo pipefail
+  work=$1
+  "$2" &
+  app=$!
+  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quotvane v1.0$" | head -n 1)
+  # Shot before it is focused, as the quote view shows its blinking caret only then.
+  sleep 1
+  import -window "$id" "$work/main-window.png"
+  xdotool windowfocus --sync "$id" key F1
+  box=$(timeout 60 xdotool search --sync --onlyvisible --name "^About$" | head -n 1)
+  sleep 1
+  import -window "$box" "$work/about-box.png"
+  xdotool key Return
+  sleep 0.5
+  xdotool windowfocus --sync "$id" key Escape
+  status=0
+  wait "$app" || status=$?
+  echo "$status" > "$work/status"
+' _ "$work" "$program"
+
+fail=0
+for shot in main-window about-box; do
+  differing=$(compare -metric AE "$work/$shot.png" "$docs/$shot.png" null: 2>&1 || true)
+  echo "$shot: $differing pixels differ from docs/$shot.png"
+  [ "$differing" = 0 ] || fail=1
+done
+status=$(cat "$work/status")
+[ "$status" = 0 ] || { echo "program ended with status $status"; fail=1; }
+exit $fail
