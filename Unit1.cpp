@@ -64,8 +64,7 @@ QFont WindowFont() {
 
 TLabel* MakeLabel(QWidget* parent, int left, int top, const char* caption, const QFont& font,
                   const QColor& colour = widgets::clWindowText) {
-  auto* label = new TLabel(QString::fromUtf8(caption), parent);
-  label->setFont(font);
+  auto* label = new TLabel(QString::fromUtf8(caption), font, parent);
   label->SetFontColor(colour);
   label->move(left, top);
   return label;

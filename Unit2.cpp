@@ -27,8 +27,9 @@ const QString kDesignRights = QStringLiteral("Права на дизайн — �
 constexpr QSize kClientSize(298, 213);
 constexpr QSize kPictureSize(97, 73);
 
-widgets::TLabel* MakeLabel(const QString& text, QPoint position, QWidget* container) {
-  auto* label = new widgets::TLabel(text, container);
+widgets::TLabel* MakeLabel(const QString& text, QPoint position, QWidget* container,
+                           const QFont& font) {
+  auto* label = new widgets::TLabel(text, font, container);
   label->move(position);
   return label;
 }
@@ -65,7 +66,8 @@ TAboutBox::TAboutBox(QWidget* parent)
   colours.setColor(QPalette::Light, widgets::clBtnHighlight);
   colours.setColor(QPalette::Dark, widgets::clBtnShadow);
   setPalette(colours);
-  setFont(widgets::MakeFont(widgets::kMsSansSerifFace, -11));
+  const QFont dialogFont = widgets::MakeFont(widgets::kMsSansSerifFace, -11);
+  setFont(dialogFont);
 
   // A sunken one-pixel box draws a lowered outer and a raised inner bevel: an engraved frame.
   Panel1 = new QFrame(this);
@@ -81,12 +83,12 @@ TAboutBox::TAboutBox(QWidget* parent)
       QPixmap(QStringLiteral(":/about.jpg"))
           .scaled(kPictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 
-  ProductName = MakeLabel(kProductName, QPoint(112, 16), Panel1);
-  ProductName->setFont(widgets::MakeFont(widgets::kCourierNewFace, -19));
-  Version = MakeLabel(kVersion, QPoint(192, 40), Panel1);
-  Copyright = MakeLabel(kCopyright, QPoint(8, 104), Panel1);
-  Comments = MakeLabel(kComments, QPoint(112, 80), Panel1);
-  Label1 = MakeLabel(kDesignRights, QPoint(8, 128), Panel1);
+  ProductName = MakeLabel(kProductName, QPoint(112, 16), Panel1,
+                          widgets::MakeFont(widgets::kCourierNewFace, -19));
+  Version = MakeLabel(kVersion, QPoint(192, 40), Panel1, dialogFont);
+  Copyright = MakeLabel(kCopyright, QPoint(8, 104), Panel1, dialogFont);
+  Comments = MakeLabel(kComments, QPoint(112, 80), Panel1, dialogFont);
+  Label1 = MakeLabel(kDesignRights, QPoint(8, 128), Panel1, dialogFont);
 
   OKButton = new QPushButton(QStringLiteral("OK"), this);
   OKButton->setGeometry(111, 180, 75, 25);

@@ -12,14 +12,25 @@ namespace widgets {
 TLabel::TLabel(QWidget* parent) : TLabel(QString(), parent) {}
 
 TLabel::TLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+  SetUp();
+  setText(text);
+}
+
+TLabel::TLabel(const QString& text, const QFont& font, QWidget* parent) : QLabel(parent) {
+  SetUp();
+  setFont(font);
+  setText(text);
+}
+
+void TLabel::SetUp() {
   setTextFormat(Qt::PlainText);
   setFocusPolicy(Qt::NoFocus);
   setAutoFillBackground(true);
-  setText(text);
 }
 
 void TLabel::setText(const QString& text) {
   QLabel::setText(text);
+  captioned_ = true;
   adjustSize();
 }
 
@@ -45,7 +56,8 @@ QColor TLabel::BackgroundColor() const {
 
 void TLabel::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
-  if (event->type() == QEvent::FontChange) {
+  // Before its caption the label has no size to keep: the caption sizes it.
+  if (event->type() == QEvent::FontChange && captioned_) {
     adjustSize();
   }
 }

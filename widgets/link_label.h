@@ -15,9 +15,11 @@ class TLabel : public QLabel {
  public:
   explicit TLabel(QWidget* parent = nullptr);
   explicit TLabel(const QString& text, QWidget* parent = nullptr);
+  // Takes `font` before `text`, so the label is laid out once, in the font it shows.
+  TLabel(const QString& text, const QFont& font, QWidget* parent);
 
-  // Hides QLabel::setText so that a new caption resizes the label; call it through TLabel. The
-  // label takes the size of its text on every text or font change.
+  // Hides QLabel::setText so that a new caption resizes the label; call it through TLabel. Once
+  // captioned, the label takes the size of its text on every text or font change.
   void setText(const QString& text);
 
   void SetFontColor(QColor colour);
@@ -41,7 +43,10 @@ class TLabel : public QLabel {
   void leaveEvent(QEvent* event) override;
 
  private:
+  void SetUp();
+
   bool left_pressed_ = false;
+  bool captioned_ = false;
 };
 
 }  // namespace widgets
