@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "widgets/error_box.h"
+#include "widgets/quote_memo.h"
 
 namespace widgets {
 
@@ -45,6 +46,15 @@ TApplication::TApplication() : QApplication(program_argc, program_argv) {
   setApplicationName(kApplicationTitle);
   // Wayland shells find the installed desktop entry, and so the icon, by this name.
   setDesktopFileName(QStringLiteral(QUOTVANE_APP_ID));
+  // A text view lays its empty document out in the application's font before the view can give
+  // it its own, so the application's font is the quote view's: no control is then laid out in a
+  // font it does not show. The windows give their controls the designs' fonts; the boxes that
+  // take the application's font keep the platform's, as the menus and the error box always had.
+  const QFont menuFont = font("QMenu");
+  const QFont boxFont = font("QMessageBox");
+  setFont(QuoteViewFont());
+  setFont(menuFont, "QMenu");
+  setFont(boxFont, "QMessageBox");
 }
 
 TApplication& TApplication::Instance() {
