@@ -285,6 +285,11 @@ void TForm1::lbspinChange() {
 }
 
 void TForm1::N3Click() {
+  // Built the first time it is asked for, which most runs never do: its picture, font and
+  // layout cost start-up time and memory for nothing until then. It belongs to this window.
+  if (AboutBox == nullptr) {
+    AboutBox = new TAboutBox(this);
+  }
   AboutBox->ShowModalOver(this);
 }
 

@@ -98,6 +98,12 @@ TAboutBox::TAboutBox(QWidget* parent)
   FormCreate();
 }
 
+TAboutBox::~TAboutBox() {
+  if (AboutBox == this) {
+    AboutBox = nullptr;
+  }
+}
+
 void TAboutBox::FormCreate() {
   Comments->setText(kComments);
   Copyright->setText(kCopyright);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real program on a virtual X display against the bundled sample site and shoots its two
 # windows as a user first sees them: the main window after start-up, and the About box opened with
-# F1. Both must be pixel for pixel the screenshots in docs/.
+# F1. Both must be pixel for pixel the screenshots in docs/, and the box centred on the screen.
 # Usage: windows_under_xvfb.sh <quotvane> <quotvane_demo_site> <port> <docs folder>
 set -euo pipefail
 program=$1 site=$2 port=$3 docs=$4
@@ -24,6 +24,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   box=$(timeout 60 xdotool search --sync --onlyvisible --name "^About$" | head -n 1)
   sleep 1
   import -window "$box" "$work/about-box.png"
+  xdotool getwindowgeometry "$box" | sed -n "s/ *Position: \([0-9,]*\).*/\1/p" > "$work/about-box.at"
   xdotool key Return
   sleep 0.5
   xdotool windowfocus --sync "$id" key Escape
@@ -38,6 +39,10 @@ for shot in main-window about-box; do
   echo "$shot: $differing pixels differ from docs/$shot.png"
   [ "$differing" = 0 ] || fail=1
 done
+# Opened the first time, the box stands at the centre of the 1280 x 1024 screen.
+at=$(cat "$work/about-box.at")
+echo "about-box: at $at"
+[ "$at" = "$(((1280 - 298) / 2)),$(((1024 - 213) / 2))" ] || { echo "  not centred"; fail=1; }
 status=$(cat "$work/status")
 [ "$status" = 0 ] || { echo "program ended with status $status"; fail=1; }
 exit $fail
