@@ -76,6 +76,7 @@ TForm1::TForm1(std::string baseAddress) : baseAddress_(std::move(baseAddress)) {
   Form1 = this;
   CreateControls();
   widgets::TApplication::Dispatch([this] { FormCreate(); });
+  widgets::TApplication::WindowCreated(*this);
 }
 
 TForm1::~TForm1() {
@@ -88,7 +89,6 @@ void TForm1::CreateControls() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(QString::fromUtf8(Caption));
-  setWindowIcon(QuotvaneWindowIcon());
   setFont(WindowFont());
 
   auto* client = new QWidget(this);

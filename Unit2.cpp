@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "resources/pictures.h"
 #include "widgets/application.h"
 #include "widgets/link_label.h"
 #include "widgets/palette.h"
@@ -36,25 +37,9 @@ widgets::TLabel* MakeLabel(const QString& text, QPoint position, QWidget* contai
 
 }  // namespace
 
-// The pictures are compiled into a static library, so their registration has to be pulled in
-// explicitly; the macro must stand outside any namespace.
-static void InitQuotvaneResources() {
-  static const bool registered = [] {
-    Q_INIT_RESOURCE(quotvane);
-    return true;
-  }();
-  (void)registered;
-}
-
-QIcon QuotvaneWindowIcon() {
-  InitQuotvaneResources();
-  return QIcon(QStringLiteral(":/quotvane.png"));
-}
-
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
-  InitQuotvaneResources();
   setWindowTitle(kCaption);
   setFixedSize(kClientSize);
   setWindowModality(Qt::ApplicationModal);
@@ -79,9 +64,8 @@ TAboutBox::TAboutBox(QWidget* parent)
 
   ProgramIcon = new QLabel(Panel1);
   ProgramIcon->setGeometry(QRect(QPoint(8, 16), kPictureSize));
-  ProgramIcon->setPixmap(
-      QPixmap(QStringLiteral(":/about.jpg"))
-          .scaled(kPictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  ProgramIcon->setPixmap(pictures::AboutPicture().scaled(kPictureSize, Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation));
 
   ProductName = MakeLabel(kProductName, QPoint(112, 16), Panel1,
                           widgets::MakeFont(widgets::kCourierNewFace, -19));

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QIcon>
 #include <QPoint>
 
 class QFrame;
@@ -50,6 +49,3 @@ class TAboutBox : public QDialog {
 // The program's one About box, built by the main window the first time it is asked for, and
 // null until then and again once it is gone.
 extern TAboutBox* AboutBox;
-
-// The program's icon (32 x 32, 16 colours) from the compiled-in pictures.
-QIcon QuotvaneWindowIcon();

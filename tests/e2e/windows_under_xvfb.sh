@@ -2,6 +2,7 @@
 # Runs the real program on a virtual X display against the bundled sample site and shoots its two
 # windows as a user first sees them: the main window after start-up, and the About box opened with
 # F1. Both must be pixel for pixel the screenshots in docs/, and the box centred on the screen.
+# Both carry the program's icon, and the box belongs to the main window (it is transient for it).
 # Usage: windows_under_xvfb.sh <quotvane> <quotvane_demo_site> <port> <docs folder>
 set -euo pipefail
 program=$1 site=$2 port=$3 docs=$4
@@ -25,6 +26,9 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   sleep 1
   import -window "$box" "$work/about-box.png"
   xdotool getwindowgeometry "$box" | sed -n "s/ *Position: \([0-9,]*\).*/\1/p" > "$work/about-box.at"
+  printf "0x%x\n" "$id" > "$work/main-window.id"
+  xprop -id "$id" > "$work/main-window.xprop"
+  xprop -id "$box" > "$work/about-box.xprop"
   xdotool key Return
   sleep 0.5
   xdotool windowfocus --sync "$id" key Escape
@@ -39,6 +43,13 @@ for shot in main-window about-box; do
   echo "$shot: $differing pixels differ from docs/$shot.png"
   [ "$differing" = 0 ] || fail=1
 done
+source "$(dirname "$0")/window_properties.sh"
+main=$(cat "$work/main-window.id")
+for shot in main-window about-box; do
+  has_program_icon "$work/$shot.xprop" || { echo "$shot: no program icon"; fail=1; }
+done
+transient_for "$work/about-box.xprop" "$main" || fail=1
+
 # Opened the first time, the box stands at the centre of the 1280 x 1024 screen.
 at=$(cat "$work/about-box.at")
 echo "about-box: at $at"
