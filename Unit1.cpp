@@ -63,8 +63,8 @@ QFont WindowFont() {
 }
 
 TLabel* MakeLabel(QWidget* parent, int left, int top, const char* caption, const QFont& font,
-                  const QColor& colour = widgets::clWindowText) {
-  auto* label = new TLabel(QString::fromUtf8(caption), font, parent);
+                  const QColor& colour = widgets::clWindowText, bool visible = true) {
+  auto* label = new TLabel(QString::fromUtf8(caption), font, parent, visible);
   label->SetFontColor(colour);
   label->move(left, top);
   return label;
@@ -124,9 +124,8 @@ void TForm1::CreateControls() {
   Label23 = MakeLabel(client, 504, 104, "]", BracketStyle());
   Label24 = MakeLabel(client, 368, 104, "лучшее Бездны", LinkStyle(), widgets::clBlue);
   spinlb = MakeLabel(client, 32, 624, "Страница", PageCaptionStyle());
-  Label26 = MakeLabel(client, 320, 624, "А ДАЛЬШЕ?!", NextLinkStyle(), widgets::clBlue);
+  Label26 = MakeLabel(client, 320, 624, "А ДАЛЬШЕ?!", NextLinkStyle(), widgets::clBlue, false);
   Label26->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-  Label26->setVisible(false);
   lbspinlb = MakeLabel(client, 608, 624, "Страница ", PageCaptionStyle());
 
   memo1 = new widgets::TQuoteMemo(client);

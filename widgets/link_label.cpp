@@ -16,8 +16,12 @@ TLabel::TLabel(const QString& text, QWidget* parent) : QLabel(parent) {
   setText(text);
 }
 
-TLabel::TLabel(const QString& text, const QFont& font, QWidget* parent) : QLabel(parent) {
+TLabel::TLabel(const QString& text, const QFont& font, QWidget* parent, bool visible)
+    : QLabel(parent) {
   SetUp();
+  if (!visible) {
+    setVisible(false);
+  }
   setFont(font);
   setText(text);
 }
@@ -31,6 +35,24 @@ void TLabel::SetUp() {
 void TLabel::setText(const QString& text) {
   QLabel::setText(text);
   captioned_ = true;
+  FitToText();
+}
+
+void TLabel::setVisible(bool visible) {
+  hidden_ = !visible;
+  if (visible && fit_pending_) {
+    fit_pending_ = false;
+    adjustSize();
+  }
+  QLabel::setVisible(visible);
+}
+
+void TLabel::FitToText() {
+  // A hidden label may be in a font nothing on screen uses yet; laying it out can wait.
+  if (hidden_) {
+    fit_pending_ = true;
+    return;
+  }
   adjustSize();
 }
 
@@ -58,7 +80,7 @@ void TLabel::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
   // Before its caption the label has no size to keep: the caption sizes it.
   if (event->type() == QEvent::FontChange && captioned_) {
-    adjustSize();
+    FitToText();
   }
 }
 
