@@ -64,9 +64,8 @@ QFont WindowFont() {
 }
 
 TLabel* MakeLabel(QWidget* parent, int left, int top, const char* caption, const QFont& font,
-                  const QColor& colour = widgets::clWindowText) {
-  auto* label = new TLabel(QString::fromUtf8(caption), parent);
-  label->setFont(font);
+                  const QColor& colour = widgets::clWindowText, bool visible = true) {
+  auto* label = new TLabel(QString::fromUtf8(caption), font, parent, visible);
   label->SetFontColor(colour);
   label->move(left, top);
   return label;
@@ -79,6 +78,7 @@ TForm1::TForm1(std::string baseAddress)
   Form1 = this;
   CreateControls();
   widgets::TApplication::Dispatch([this] { FormCreate(); });
+  widgets::TApplication::WindowCreated(*this);
 }
 
 TForm1::~TForm1() {
@@ -91,7 +91,6 @@ void TForm1::CreateControls() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(QString::fromUtf8(Caption));
-  setWindowIcon(QuotvaneWindowIcon());
   setFont(WindowFont());
 
   auto* client = new QWidget(this);
@@ -127,9 +126,8 @@ void TForm1::CreateControls() {
   Label23 = MakeLabel(client, 504, 104, "]", BracketStyle());
   Label24 = MakeLabel(client, 368, 104, "лучшее Бездны", LinkStyle(), widgets::clBlue);
   spinlb = MakeLabel(client, 32, 624, "Страница", PageCaptionStyle());
-  Label26 = MakeLabel(client, 320, 624, "А ДАЛЬШЕ?!", NextLinkStyle(), widgets::clBlue);
+  Label26 = MakeLabel(client, 320, 624, "А ДАЛЬШЕ?!", NextLinkStyle(), widgets::clBlue, false);
   Label26->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-  Label26->setVisible(false);
   lbspinlb = MakeLabel(client, 608, 624, "Страница ", PageCaptionStyle());
 
   memo1 = new widgets::TQuoteMemo(client);
@@ -288,6 +286,11 @@ void TForm1::lbspinChange() {
 }
 
 void TForm1::N3Click() {
+  // Built the first time it is asked for, which most runs never do: its picture, font and
+  // layout cost start-up time and memory for nothing until then. It belongs to this window.
+  if (AboutBox == nullptr) {
+    AboutBox = new TAboutBox(this);
+  }
   AboutBox->ShowModalOver(this);
 }
 

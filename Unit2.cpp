@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "resources/pictures.h"
 #include "widgets/application.h"
 #include "widgets/link_label.h"
 #include "widgets/palette.h"
@@ -27,33 +28,18 @@ const QString kDesignRights = QStringLiteral("Права на дизайн — �
 constexpr QSize kClientSize(298, 213);
 constexpr QSize kPictureSize(97, 73);
 
-widgets::TLabel* MakeLabel(const QString& text, QPoint position, QWidget* container) {
-  auto* label = new widgets::TLabel(text, container);
+widgets::TLabel* MakeLabel(const QString& text, QPoint position, QWidget* container,
+                           const QFont& font) {
+  auto* label = new widgets::TLabel(text, font, container);
   label->move(position);
   return label;
 }
 
 }  // namespace
 
-// The pictures are compiled into a static library, so their registration has to be pulled in
-// explicitly; the macro must stand outside any namespace.
-static void InitQuotvaneResources() {
-  static const bool registered = [] {
-    Q_INIT_RESOURCE(quotvane);
-    return true;
-  }();
-  (void)registered;
-}
-
-QIcon QuotvaneWindowIcon() {
-  InitQuotvaneResources();
-  return QIcon(QStringLiteral(":/quotvane.png"));
-}
-
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
-  InitQuotvaneResources();
   setWindowTitle(kCaption);
   setFixedSize(kClientSize);
   setWindowModality(Qt::ApplicationModal);
@@ -65,7 +51,8 @@ TAboutBox::TAboutBox(QWidget* parent)
   colours.setColor(QPalette::Light, widgets::clBtnHighlight);
   colours.setColor(QPalette::Dark, widgets::clBtnShadow);
   setPalette(colours);
-  setFont(widgets::MakeFont(widgets::kMsSansSerifFace, -11));
+  const QFont dialogFont = widgets::MakeFont(widgets::kMsSansSerifFace, -11);
+  setFont(dialogFont);
 
   // A sunken one-pixel box draws a lowered outer and a raised inner bevel: an engraved frame.
   Panel1 = new QFrame(this);
@@ -77,16 +64,15 @@ TAboutBox::TAboutBox(QWidget* parent)
 
   ProgramIcon = new QLabel(Panel1);
   ProgramIcon->setGeometry(QRect(QPoint(8, 16), kPictureSize));
-  ProgramIcon->setPixmap(
-      QPixmap(QStringLiteral(":/about.jpg"))
-          .scaled(kPictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  ProgramIcon->setPixmap(pictures::AboutPicture().scaled(kPictureSize, Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation));
 
-  ProductName = MakeLabel(kProductName, QPoint(112, 16), Panel1);
-  ProductName->setFont(widgets::MakeFont(widgets::kCourierNewFace, -19));
-  Version = MakeLabel(kVersion, QPoint(192, 40), Panel1);
-  Copyright = MakeLabel(kCopyright, QPoint(8, 104), Panel1);
-  Comments = MakeLabel(kComments, QPoint(112, 80), Panel1);
-  Label1 = MakeLabel(kDesignRights, QPoint(8, 128), Panel1);
+  ProductName = MakeLabel(kProductName, QPoint(112, 16), Panel1,
+                          widgets::MakeFont(widgets::kCourierNewFace, -19));
+  Version = MakeLabel(kVersion, QPoint(192, 40), Panel1, dialogFont);
+  Copyright = MakeLabel(kCopyright, QPoint(8, 104), Panel1, dialogFont);
+  Comments = MakeLabel(kComments, QPoint(112, 80), Panel1, dialogFont);
+  Label1 = MakeLabel(kDesignRights, QPoint(8, 128), Panel1, dialogFont);
 
   OKButton = new QPushButton(QStringLiteral("OK"), this);
   OKButton->setGeometry(111, 180, 75, 25);
@@ -94,6 +80,12 @@ TAboutBox::TAboutBox(QWidget* parent)
   connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
   FormCreate();
+}
+
+TAboutBox::~TAboutBox() {
+  if (AboutBox == this) {
+    AboutBox = nullptr;
+  }
 }
 
 void TAboutBox::FormCreate() {

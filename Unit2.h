@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QIcon>
 #include <QPoint>
 
 class QFrame;
@@ -18,6 +17,7 @@ class TAboutBox : public QDialog {
 
  public:
   explicit TAboutBox(QWidget* parent = nullptr);
+  ~TAboutBox() override;
 
   // Controls, owned by the dialog.
   QFrame* Panel1;
@@ -46,8 +46,6 @@ class TAboutBox : public QDialog {
   QPoint last_position_;
 };
 
-// The program's one About box, created hidden by the program entry.
+// The program's one About box, built by the main window the first time it is asked for, and
+// null until then and again once it is gone.
 extern TAboutBox* AboutBox;
-
-// The program's icon (32 x 32, 16 colours) from the compiled-in pictures.
-QIcon QuotvaneWindowIcon();

@@ -1,20 +1,25 @@
 // Draws the program's icon at any square size and saves it as PNG:
 //   quotvane_draw_icon <size> <file.png>
-// The picture is "o_0" in black outline on a transparent ground, designed on a 32-pixel grid.
-// At 32, the window icon's size, it is drawn on that grid without smoothing, in two colours;
-// every other size is drawn smooth from the same shapes, so none is a scaled copy of another.
+// The picture is "o_0" in black strokes on a light rounded tile with a black rim, designed on a
+// 32-pixel grid: the tile carries the glyph on a dark panel, the rim and the glyph stand out on a
+// light one. At 32, the window icon's size, it is drawn on that grid without smoothing, in three
+// colours; every other size is drawn smooth from the same shapes, so none is a scaled copy of
+// another.
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QRectF>
 #include <QString>
 #include <QVector>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 constexpr int kGrid = 32;
+const QColor kInk(0, 0, 0);
+const QColor kTile(0xFF, 0xF4, 0xD6);
 
 QImage DrawIcon(int size) {
   QImage image(size, size, QImage::Format_ARGB32);
@@ -23,17 +28,23 @@ QImage DrawIcon(int size) {
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, smooth);
   painter.scale(static_cast<double>(size) / kGrid, static_cast<double>(size) / kGrid);
-  // The shapes' outlines lie on whole grid lines, so a 3-unit pen covers whole pixels at 32.
-  painter.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  // The outlines lie on half-pixel lines of the grid, so at 32 each pen covers whole pixels: the
+  // rim the outermost one, each 3-unit stroke three. Smaller, the rim stays one whole pixel wide
+  // at the edge, or it would fade into a grey haze.
+  const double rim = std::max(1.0, static_cast<double>(kGrid) / size);
+  painter.setPen(QPen(kInk, rim));
+  painter.setBrush(kTile);
+  painter.drawRoundedRect(QRectF(rim / 2, rim / 2, kGrid - rim, kGrid - rim), 6, 6);  // the tile
+  painter.setPen(QPen(kInk, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(Qt::NoBrush);
-  painter.drawRoundedRect(QRectF(2.5, 17.5, 9, 9), 4, 4);      // the small "o"
-  painter.drawLine(QPointF(13.5, 27.5), QPointF(19.5, 27.5));  // the underscore
-  painter.drawRoundedRect(QRectF(22.5, 3.5, 7, 23), 3, 5);     // the tall "0"
+  painter.drawRoundedRect(QRectF(3.5, 15.5, 7, 8), 3, 3);      // the small "o"
+  painter.drawLine(QPointF(13.5, 25.5), QPointF(17.5, 25.5));  // the underscore
+  painter.drawRoundedRect(QRectF(20.5, 5.5, 7, 18), 3, 4);     // the tall "0"
   painter.end();
   if (!smooth) {
-    // Only two colours occur; an indexed image keeps the file small and states it.
+    // Only these colours occur; an indexed image keeps the file small and states it.
     image = image.convertToFormat(QImage::Format_Indexed8,
-                                  QVector<QRgb>{qRgba(0, 0, 0, 0), qRgba(0, 0, 0, 255)},
+                                  QVector<QRgb>{qRgba(0, 0, 0, 0), kInk.rgba(), kTile.rgba()},
                                   Qt::ThresholdDither | Qt::AvoidDither);
   }
   return image;

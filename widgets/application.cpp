@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "resources/pictures.h"
 #include "widgets/error_box.h"
+#include "widgets/quote_memo.h"
 
 namespace widgets {
 
@@ -45,6 +47,17 @@ TApplication::TApplication() : QApplication(program_argc, program_argv) {
   setApplicationName(kApplicationTitle);
   // Wayland shells find the installed desktop entry, and so the icon, by this name.
   setDesktopFileName(QStringLiteral(QUOTVANE_APP_ID));
+  // The icon of every window of the program, boxes included.
+  setWindowIcon(pictures::ProgramIcon());
+  // A text view lays its empty document out in the application's font before the view can give
+  // it its own, so the application's font is the quote view's: no control is then laid out in a
+  // font it does not show. The windows give their controls the designs' fonts; the boxes that
+  // take the application's font keep the platform's, as the menus and the error box always had.
+  const QFont menuFont = font("QMenu");
+  const QFont boxFont = font("QMessageBox");
+  setFont(QuoteViewFont());
+  setFont(menuFont, "QMenu");
+  setFont(boxFont, "QMessageBox");
 }
 
 TApplication& TApplication::Instance() {
@@ -98,6 +111,17 @@ void TApplication::Resume(const std::function<void()>& qt_call) {
   if (app.held_) {
     std::rethrow_exception(std::exchange(app.held_, nullptr));
   }
+}
+
+void TApplication::WindowCreated(QWidget& window) {
+  TApplication& app = Instance();
+  if (app.main_window_ == nullptr) {
+    app.main_window_ = &window;
+  }
+}
+
+QWidget* TApplication::MainWindow() {
+  return Instance().main_window_;
 }
 
 int TApplication::ExecModal(QDialog& dialog) {

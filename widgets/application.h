@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <exception>
 #include <functional>
 
@@ -32,6 +33,12 @@ class TApplication : public QApplication {
   // hiding a control, moving the focus) and raises, right after it, the error one of them held.
   static void Resume(const std::function<void()>& qt_call);
 
+  // Tells the application that the creation of `window` has completed. The first such window is
+  // the main window for as long as it lives: the boxes shown meanwhile belong to it.
+  static void WindowCreated(QWidget& window);
+  // The main window, or null before there is one or once it is gone.
+  static QWidget* MainWindow();
+
   // Runs `dialog` modally. Any mouse press ends first, as the windows underneath are about to be
   // disabled; and what happens inside the dialog's own loop is caused by none of the handlers
   // running around it, so its errors are shown there.
@@ -42,6 +49,7 @@ class TApplication : public QApplication {
 
   int running_ = 0;  // handlers and Resume calls in progress, one inside the other
   std::exception_ptr held_;
+  QPointer<QWidget> main_window_;
   TMousePress mouse_press_{*this};
 };
 

@@ -52,7 +52,7 @@ void ShowErrorBox(const std::string& message) {
   const QPointer<QWidget> active = QApplication::activeWindow();
   const QPointer<QWidget> focused = active ? active->focusWidget() : nullptr;
 
-  TErrorBox box(ErrorBoxText(message));
+  TErrorBox box(ErrorBoxText(message), TApplication::MainWindow());
   TApplication::ExecModal(box);
 
   if (active) {

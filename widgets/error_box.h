@@ -15,8 +15,9 @@ inline constexpr char kApplicationTitle[] = "Quotvane";
 // ")", a blank or a line break).
 QString ErrorBoxText(const std::string& message);
 
-// Shows the box modally for the whole application and returns when it is closed. Any mouse
-// press ends first, and the window that was active gets its focused control back afterwards.
+// Shows the box modally for the whole application and returns when it is closed. It belongs to
+// the main window while there is one; before, it stands on its own. Any mouse press ends first,
+// and the window that was active gets its focused control back afterwards.
 void ShowErrorBox(const std::string& message);
 
 // The box itself: stop icon, one OK button, and Ctrl+C copying title and text in the layout of

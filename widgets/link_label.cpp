@@ -12,14 +12,47 @@ namespace widgets {
 TLabel::TLabel(QWidget* parent) : TLabel(QString(), parent) {}
 
 TLabel::TLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+  SetUp();
+  setText(text);
+}
+
+TLabel::TLabel(const QString& text, const QFont& font, QWidget* parent, bool visible)
+    : QLabel(parent) {
+  SetUp();
+  if (!visible) {
+    setVisible(false);
+  }
+  setFont(font);
+  setText(text);
+}
+
+void TLabel::SetUp() {
   setTextFormat(Qt::PlainText);
   setFocusPolicy(Qt::NoFocus);
   setAutoFillBackground(true);
-  setText(text);
 }
 
 void TLabel::setText(const QString& text) {
   QLabel::setText(text);
+  captioned_ = true;
+  FitToText();
+}
+
+void TLabel::setVisible(bool visible) {
+  hidden_ = !visible;
+  if (visible && fit_pending_) {
+    fit_pending_ = false;
+    adjustSize();
+  }
+  QLabel::setVisible(visible);
+}
+
+void TLabel::FitToText() {
+  // A hidden label may be in a font nothing on screen uses yet; laying it out can wait.
+  if (hidden_) {
+    fit_pending_ = true;
+    return;
+  }
   adjustSize();
 }
 
@@ -45,8 +78,9 @@ QColor TLabel::BackgroundColor() const {
 
 void TLabel::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
-  if (event->type() == QEvent::FontChange) {
-    adjustSize();
+  // Before its caption the label has no size to keep: the caption sizes it.
+  if (event->type() == QEvent::FontChange && captioned_) {
+    FitToText();
   }
 }
 

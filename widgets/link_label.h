@@ -15,10 +15,15 @@ class TLabel : public QLabel {
  public:
   explicit TLabel(QWidget* parent = nullptr);
   explicit TLabel(const QString& text, QWidget* parent = nullptr);
+  // Takes `font` before `text`, so the label is laid out once, in the font it shows. A label made
+  // hidden is laid out only when it is first shown.
+  TLabel(const QString& text, const QFont& font, QWidget* parent, bool visible = true);
 
-  // Hides QLabel::setText so that a new caption resizes the label; call it through TLabel. The
-  // label takes the size of its text on every text or font change.
+  // Hides QLabel::setText so that a new caption resizes the label; call it through TLabel. Once
+  // captioned, the label takes the size of its text on every text or font change; while hidden
+  // on purpose, at its next showing.
   void setText(const QString& text);
+  void setVisible(bool visible) override;
 
   void SetFontColor(QColor colour);
   QColor FontColor() const;
@@ -41,7 +46,13 @@ class TLabel : public QLabel {
   void leaveEvent(QEvent* event) override;
 
  private:
+  void SetUp();
+  void FitToText();
+
   bool left_pressed_ = false;
+  bool captioned_ = false;
+  bool hidden_ = false;       // hidden on purpose, not just inside a window not shown yet
+  bool fit_pending_ = false;  // the caption or font changed while hidden
 };
 
 }  // namespace widgets

@@ -32,6 +32,10 @@ QString ScreenText(std::string_view bytes) {
   return text;
 }
 
+QFont QuoteViewFont() {
+  return MakeFont(kArialFace, -12);
+}
+
 TQuoteMemo::TQuoteMemo(QWidget* parent, std::size_t capacity)
     : QPlainTextEdit(parent), capacity_(capacity) {
   setReadOnly(true);
@@ -47,7 +51,7 @@ TQuoteMemo::TQuoteMemo(QWidget* parent, std::size_t capacity)
   colours.setColor(QPalette::Base, clHighlightText);
   colours.setColor(QPalette::Text, clWindowText);
   setPalette(colours);
-  setFont(MakeFont(kArialFace, -12));
+  setFont(QuoteViewFont());
 }
 
 void TQuoteMemo::Clear() {

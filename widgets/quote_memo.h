@@ -30,6 +30,9 @@ QString ScreenText(std::string_view bytes);
 // or set; the screen follows once per batch of operations rather than once per appended line,
 // which keeps loading a page of quotes cheap. Write the text only through these operations:
 // QPlainTextEdit's own setters would change the screen without the store.
+// The font of the view's text.
+QFont QuoteViewFont();
+
 class TQuoteMemo : public QPlainTextEdit, public quotes::TQuoteView {
   Q_OBJECT
 

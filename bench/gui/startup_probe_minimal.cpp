@@ -1,8 +1,10 @@
-// The least a Qt Widgets program does to show a window of the main window's size.
+// The least a Qt Widgets program does to show a window of the main window's size: the bare window
+// the program's start-up is measured against. Arguments are ignored.
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QTimer>
+
+#include "bench/gui/startup_probe.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -10,11 +12,7 @@ int main(int argc, char** argv) {
   window.menuBar()->addMenu(QStringLiteral("?"));
   window.setFixedSize(791, 649 + window.menuBar()->sizeHint().height());
   window.show();
-  bool shown = false;
-  QTimer::singleShot(0, &application, [&] {
-    shown = window.isVisible();
-    QCoreApplication::quit();
-  });
+  const bench::TStartupProbe probe(window);
   application.exec();
-  return shown ? 0 : 1;
+  return probe.Done() ? 0 : 1;
 }

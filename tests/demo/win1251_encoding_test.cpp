@@ -13,7 +13,9 @@ namespace {
 
 TEST(DemoWin1251, EveryCharacterOfTheCodePageConvertsToItsByte) {
   QStringDecoder decoder("windows-1251");
-  ASSERT_TRUE(decoder.isValid());
+  if (!decoder.isValid()) {
+    GTEST_SKIP() << "this Qt has no Windows-1251 codec to compare with";
+  }
   for (int byte = 0; byte < 256; ++byte) {
     if (byte == 0x98) {
       continue;  // the one byte without a character

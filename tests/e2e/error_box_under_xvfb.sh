@@ -2,13 +2,16 @@
 # Runs the real program on a virtual X display against a site every load from which fails: start-up
 # must end in an error box with <message> rather than a frozen program, and after OK the main
 # window must be usable: a link loads again (and fails again, with the same box), and Esc ends the
-# program with status 0. With "untrusted" last, the program is not told to trust the TLS front's
-# CA, as for a site whose certificate the system does not trust.
+# program with status 0. Both boxes carry the program's icon; the first, shown before the main
+# window exists, stands on its own, and the second belongs to the main window. With "untrusted"
+# last, the program is not told to trust the TLS front's CA, as for a site whose certificate the
+# system does not trust.
 # Usage: error_box_under_xvfb.sh <quotvane> <site program> <port> <message> [untrusted]
 set -euo pipefail
 program=$1 site=$2 port=$3 message=$4 trust=${5:-}
 work=$(mktemp -d)
 source "$(dirname "$0")/start_site.sh"
+source "$(dirname "$0")/window_properties.sh"
 trap 'stop_site; rm -rf "$work"' EXIT
 
 start_site "$site" "$port"
@@ -23,6 +26,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   confirm_box() {
     local box
     box=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quotvane$" | head -n 1)
+    xprop -id "$box" > "$work/$1.xprop"
     xdotool windowfocus --sync "$box"
     sleep 0.3
     xdotool key ctrl+c
@@ -32,6 +36,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   }
   confirm_box startup.box
   id=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quotvane v1.0$" | head -n 1)
+  printf "0x%x\n" "$id" > "$work/main-window.id"
   eval "$(xdotool getwindowgeometry --shell "$id")"
   left=$X top=$((Y + HEIGHT - 649))
   xdotool windowfocus --sync "$id"
@@ -51,6 +56,9 @@ fail=0
 for box in startup link; do
   echo "$box: $(tr '\r\n' '  ' < "$work/$box.box")"
   tr -d '\r' < "$work/$box.box" | grep -qxF "$message" || { echo "  no such box"; fail=1; }
+  has_program_icon "$work/$box.box.xprop" || { echo "  no program icon"; fail=1; }
 done
+stands_alone "$work/startup.box.xprop" || fail=1
+transient_for "$work/link.box.xprop" "$(cat "$work/main-window.id")" || fail=1
 [ "$status" = 0 ] || { echo "program ended with status $status"; fail=1; }
 exit $fail

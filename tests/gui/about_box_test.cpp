@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "resources/pictures.h"
 #include "widgets/link_label.h"
 
 void PrintTo(const QString& text, std::ostream* out) {
@@ -118,18 +119,12 @@ TEST_F(AboutBoxTest, PictureIsTheJpegResourceStretchedTo97By73) {
   EXPECT_NEAR(corner.blue(), expected.pixelColor(96, 72).blue(), 8);
 }
 
-TEST_F(AboutBoxTest, WindowIconIs32By32WithATransparentBackground) {
-  const QImage icon = QuotvaneWindowIcon().pixmap(32, 32).toImage();
+TEST_F(AboutBoxTest, CarriesTheProgramsIconItsOwnDrawingAt32Pixels) {
+  const QImage icon = box_.windowIcon().pixmap(32, 32).toImage();
   ASSERT_EQ(icon.size(), QSize(32, 32));
-  EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0);
-  int black = 0;
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) {
-      const QColor pixel = icon.pixelColor(x, y);
-      black += pixel.alpha() == 255 && pixel.lightness() == 0;
-    }
-  }
-  EXPECT_GT(black, 40) << "no outline drawn";
+  EXPECT_EQ(icon, pictures::ProgramIcon().pixmap(32, 32).toImage());
+  EXPECT_EQ(icon.convertToFormat(QImage::Format_ARGB32),
+            QImage(QStringLiteral(":/quotvane.png")).convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(AboutBoxTest, EnterSpaceAndTheCloseBoxCloseItEscAndF1DoNot) {

@@ -23,13 +23,11 @@ class Shortcuts : public testing::Test {
  protected:
   void SetUp() override {
     form = MakeForm(site.BaseAddress());
-    AboutBox = &about;
     form->lbspin->show();
     form->show();
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   }
-  void TearDown() override { AboutBox = nullptr; }
 
   QWidget* Focusable(int index) const {
     QWidget* const controls[] = {form->memo1, form->Spin->Editor(), form->lbspin->Editor()};
@@ -38,7 +36,6 @@ class Shortcuts : public testing::Test {
 
   TTestSite site;
   TModalWatcher watcher;
-  TAboutBox about;
   std::unique_ptr<TForm1> form;
 };
 
@@ -62,6 +59,21 @@ TEST_F(Shortcuts, EscAndF1WorkFromEveryControl) {
     EXPECT_TRUE(control->hasFocus()) << i;
     EXPECT_EQ(form->Spin->Text() + "|" + form->lbspin->Text(), before) << i;
   }
+}
+
+TEST_F(Shortcuts, TheAboutBoxIsBuiltWhenFirstAskedForAndBelongsToTheWindow) {
+  EXPECT_EQ(AboutBox, nullptr);
+  std::vector<TAboutBox*> shown;
+  watcher.WhileAboutBoxOpen = [&] { shown.push_back(AboutBox); };
+  form->N3->trigger();
+  form->N3->trigger();
+  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_NE(shown[0], nullptr);
+  EXPECT_EQ(shown[1], shown[0]) << "a second box was built";
+  EXPECT_EQ(AboutBox->parentWidget(), form.get());
+  EXPECT_EQ(AboutBox->windowModality(), Qt::ApplicationModal);
+  form.reset();
+  EXPECT_EQ(AboutBox, nullptr) << "the box outlived its window";
 }
 
 TEST_F(Shortcuts, ModifiersMakeThemOrdinaryKeys) {

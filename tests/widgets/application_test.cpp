@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QMenu>
 #include <QTimer>
 
 #include <stdexcept>
@@ -9,9 +11,13 @@
 #include <vector>
 
 #include "widgets/error_box.h"
+#include "widgets/quote_memo.h"
 
 void PrintTo(const QString& text, std::ostream* out) {
   *out << '"' << text.toStdString() << '"';
+}
+void PrintTo(const QFont& font, std::ostream* out) {
+  *out << font.toString().toStdString();
 }
 
 namespace {
@@ -112,6 +118,18 @@ TEST(Boundary, AModalLoopInsideAHandlerShowsItsOwnErrors) {
   });
   EXPECT_EQ(log, (Log{"1 box while the dialog is open", "handler after the dialog"}));
   EXPECT_EQ(boxes.Shown, std::vector<QString>{"inside the dialog."});
+}
+
+TEST(Application, TheQuoteViewsFontIsTheApplicationsAndBoxesKeepThePlatforms) {
+  EXPECT_EQ(QApplication::font(), widgets::QuoteViewFont());
+  const QFont platform = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  // A widget takes the font of its class when it is polished, just before it is first shown.
+  QMenu menu;
+  menu.ensurePolished();
+  EXPECT_EQ(menu.font(), platform);
+  widgets::TErrorBox box(QStringLiteral("text"));
+  box.ensurePolished();
+  EXPECT_EQ(box.font(), platform);
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "widgets/application.h"
 #include "widgets/win1251.h"
 
 void PrintTo(const QString& text, std::ostream* out) {
@@ -93,6 +95,32 @@ TEST(ErrorBox, CtrlCCopiesTitleAndTextLikeTheWindowsBox) {
             "---------------------------\r\n"
             "OK   \r\n"
             "---------------------------\r\n");
+}
+
+TEST(ErrorBox, BelongsToTheMainWindowWhileThereIsOneAndCarriesTheProgramsIcon) {
+  const auto owner = [](const std::function<void()>& before) {
+    before();
+    QWidget* shownOwner = nullptr;
+    bool hasIcon = false;
+    WhileBoxIsOpen([&](TErrorBox* box) {
+      shownOwner = box->parentWidget();
+      hasIcon = !box->windowIcon().isNull() &&
+                box->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey();
+    });
+    ShowErrorBox("Host not found.");
+    EXPECT_TRUE(hasIcon);
+    return shownOwner;
+  };
+  EXPECT_EQ(owner([] {}), nullptr) << "before there is a main window";
+  auto main = std::make_unique<QWidget>();
+  QWidget second;
+  EXPECT_EQ(owner([&] {
+              widgets::TApplication::WindowCreated(*main);
+              widgets::TApplication::WindowCreated(second);
+            }),
+            main.get())
+      << "the first window created is the main window";
+  EXPECT_EQ(owner([&] { main.reset(); }), nullptr) << "once the main window is gone";
 }
 
 TEST(ErrorBox, ActiveWindowAndFocusedControlComeBackAndTheGrabIsReleased) {

@@ -160,6 +160,22 @@ TEST(LinkLabelLook, SizesItselfToItsText) {
   EXPECT_EQ(label.size(), label.sizeHint());
 }
 
+TEST(LinkLabelLook, AHiddenLabelTakesTheSizeOfItsTextWhenShown) {
+  QWidget window;
+  auto* label = new TLabel(QStringLiteral("А ДАЛЬШЕ?!"),
+                           widgets::MakeFont(widgets::kCourierNewFace, -19, true), &window, false);
+  window.show();
+  EXPECT_FALSE(label->isVisible());
+  label->setText(QStringLiteral("дальше"));
+  label->show();
+  EXPECT_EQ(label->size(), label->sizeHint());
+
+  label->hide();
+  label->setFont(widgets::MakeFont(widgets::kCourierNewFace, -13));
+  label->show();
+  EXPECT_EQ(label->size(), label->sizeHint());
+}
+
 TEST(LinkLabelLook, NeverTakesTheFocus) {
   TLabel label(QStringLiteral("цитаты:"));
   EXPECT_EQ(label.focusPolicy(), Qt::NoFocus);
