@@ -5,8 +5,9 @@
 # program with status 0. Both boxes carry the program's icon; the first, shown before the main
 # window exists, stands on its own, and the second belongs to the main window. With "untrusted"
 # last, the program is not told to trust the TLS front's CA, as for a site whose certificate the
-# system does not trust.
-# Usage: error_box_under_xvfb.sh <quotvane> <site program> <port> <message> [untrusted]
+# system does not trust. With "none" for the site program, nothing listens on the port at all.
+# Each line of <message> must be a line of the box.
+# Usage: error_box_under_xvfb.sh <quotvane> <site program|none> <port> <message> [untrusted]
 set -euo pipefail
 program=$1 site=$2 port=$3 message=$4 trust=${5:-}
 work=$(mktemp -d)
@@ -14,7 +15,11 @@ source "$(dirname "$0")/start_site.sh"
 source "$(dirname "$0")/window_properties.sh"
 trap 'stop_site; rm -rf "$work"' EXIT
 
-start_site "$site" "$port"
+if [ "$site" = none ]; then
+  expect_no_site "$port"
+else
+  start_site "$site" "$port"
+fi
 [ "$trust" != untrusted ] || unset SSL_CERT_FILE
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
@@ -55,7 +60,9 @@ status=$(cat "$work/status")
 fail=0
 for box in startup link; do
   echo "$box: $(tr '\r\n' '  ' < "$work/$box.box")"
-  tr -d '\r' < "$work/$box.box" | grep -qxF "$message" || { echo "  no such box"; fail=1; }
+  while IFS= read -r line; do
+    tr -d '\r' < "$work/$box.box" | grep -qxF "$line" || { echo "  no line \"$line\""; fail=1; }
+  done <<<"$message"
   has_program_icon "$work/$box.box.xprop" || { echo "  no program icon"; fail=1; }
 done
 stands_alone "$work/startup.box.xprop" || fail=1

@@ -6,11 +6,9 @@
 set -euo pipefail
 program=$1 port=$3
 work=$(mktemp -d)
+source "$(dirname "$0")/start_site.sh"
 trap 'rm -rf "$work"' EXIT
-if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
-  echo "something listens on port $port; the loads would not fail"
-  exit 1
-fi
+expect_no_site "$port"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail

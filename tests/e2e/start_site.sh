@@ -21,6 +21,15 @@ wait_for_port() {
   return 1
 }
 
+# Fails, saying why, when something accepts connections on the site's address and port $1: loads
+# meant to find no site there would not fail.
+expect_no_site() {
+  if (exec 3<>"/dev/tcp/$listen/$1") 2>/dev/null; then
+    echo "something listens on port $1; the loads would not fail"
+    return 1
+  fi
+}
+
 start_site() {
   local site=$1 port=$2
   shift 2
