@@ -103,8 +103,9 @@ int main(int argc, char** argv) {
     return Usage(reason);
   }
 
+  // Binary, so that its lines end in LF on Windows too, as the tests that read it expect.
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> log(
-      arguments->LogPath.empty() ? nullptr : std::fopen(arguments->LogPath.c_str(), "a"),
+      arguments->LogPath.empty() ? nullptr : std::fopen(arguments->LogPath.c_str(), "ab"),
       &std::fclose);
   if (!arguments->LogPath.empty() && !log) {
     std::fprintf(stderr, "%s: cannot open %s\n", Name, arguments->LogPath.c_str());

@@ -14,8 +14,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$here/wine_env.sh"
 use_wine_prefix "$prefix"
-# Wine's output, and that of the helpers it starts, goes to a file rather than to ctest's pipe.
-quiet_wine() { wine "$@" </dev/null >>"$work/wine.log" 2>&1; }
+# The installer and the uninstaller run on a virtual X display of their own: a window they make,
+# even one never shown, starts the prefix's desktop, and the program's windows later go where that
+# desktop went. Their output, and that of the helpers Wine starts, goes to a file rather than to
+# ctest's pipe.
+on_own_display() { xvfb-run -a wine "$@" </dev/null >>"$work/wine.log" 2>&1; }
 unix_path() { wine winepath -u "$1" 2>/dev/null </dev/null; }
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quotvane'
 
@@ -27,7 +30,7 @@ site_shortcut=${shortcut%.lnk}" sample site.lnk"
 echo "installing into $folder"
 [ ! -e "$folder" ] || { echo "$folder exists before the install"; exit 1; }
 
-quiet_wine "$setup" /S
+on_own_display "$setup" /S
 fail=0
 (cd "$zipped" && find . -type f | sort) >"$work/zipped"
 (cd "$folder" && find . -type f | sort) >"$work/installed"
@@ -65,7 +68,7 @@ if [ "$port" != none ]; then
 fi
 
 # The uninstaller runs from a copy of itself, which it starts and leaves: wait for its work.
-quiet_wine "$folder/uninstall.exe" /S
+on_own_display "$folder/uninstall.exe" /S
 for _ in $(seq 100); do
   [ -e "$folder" ] || [ -e "$shortcut" ] || break
   sleep 0.2
