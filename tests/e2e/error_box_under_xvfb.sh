@@ -12,6 +12,7 @@ set -euo pipefail
 program=$1 site=$2 port=$3 message=$4 trust=${5:-}
 work=$(mktemp -d)
 source "$(dirname "$0")/start_site.sh"
+source "$(dirname "$0")/find_window.sh"
 source "$(dirname "$0")/window_properties.sh"
 trap 'stop_site; rm -rf "$work"' EXIT
 
@@ -24,13 +25,14 @@ fi
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
+  source "$FIND_WINDOW_SH"
   work=$1
   "$2" &
   app=$!
   # Copies the open error box (its Ctrl+C gives title and text) and closes it with OK.
   confirm_box() {
     local box
-    box=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quotvane$" | head -n 1)
+    box=$(find_window "^Quotvane$")
     xprop -id "$box" > "$work/$1.xprop"
     xdotool windowfocus --sync "$box"
     sleep 0.3
@@ -40,7 +42,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     xdotool key Return
   }
   confirm_box startup.box
-  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quotvane v1.0$" | head -n 1)
+  id=$(find_window "^Quotvane v1.0$")
   printf "0x%x\n" "$id" > "$work/main-window.id"
   eval "$(xdotool getwindowgeometry --shell "$id")"
   left=$X top=$((Y + HEIGHT - 649))

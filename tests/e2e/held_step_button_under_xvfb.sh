@@ -7,11 +7,13 @@ set -euo pipefail
 program=$1 port=$3
 work=$(mktemp -d)
 source "$(dirname "$0")/start_site.sh"
+source "$(dirname "$0")/find_window.sh"
 trap 'rm -rf "$work"' EXIT
 expect_no_site "$port"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
+  source "$FIND_WINDOW_SH"
   work=$1
   "$2" &
   app=$!
@@ -32,7 +34,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   # Start-up fails before the main window shows.
   timeout 60 xdotool search --sync --onlyvisible --name "^Quotvane$" >/dev/null
   close_box
-  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quotvane v1.0$" | head -n 1)
+  id=$(find_window "^Quotvane v1.0$")
   eval "$(xdotool getwindowgeometry --shell "$id")"
   # The client area (791 x 649) sits below the menu bar at the bottom of the window; Spin stands
   # at 104, 624 (57 x 22) with its up button in the upper half of its right end.

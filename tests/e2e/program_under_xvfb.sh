@@ -7,15 +7,17 @@ set -euo pipefail
 program=$1 site=$2 port=$3
 work=$(mktemp -d)
 source "$(dirname "$0")/start_site.sh"
+source "$(dirname "$0")/find_window.sh"
 trap 'stop_site; rm -rf "$work"' EXIT
 
 start_site "$site" "$port" --log "$work/requests"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
+  source "$FIND_WINDOW_SH"
   "$1" &
   app=$!
-  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quotvane v1.0$" | head -n 1)
+  id=$(find_window "^Quotvane v1.0$")
   xdotool windowfocus --sync "$id"
   sleep 0.5
   # The quote view has the focus at start: select all of it and copy it.

@@ -8,21 +8,23 @@ set -euo pipefail
 program=$1 site=$2 port=$3 docs=$4
 work=$(mktemp -d)
 source "$(dirname "$0")/start_site.sh"
+source "$(dirname "$0")/find_window.sh"
 trap 'stop_site; rm -rf "$work"' EXIT
 
 start_site "$site" "$port"
 
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
+  source "$FIND_WINDOW_SH"
   work=$1
   "$2" &
   app=$!
-  id=$(timeout 60 xdotool search --sync --onlyvisible --name "^Quotvane v1.0$" | head -n 1)
+  id=$(find_window "^Quotvane v1.0$")
   # Shot before it is focused, as the quote view shows its blinking caret only then.
   sleep 1
   import -window "$id" "$work/main-window.png"
   xdotool windowfocus --sync "$id" key F1
-  box=$(timeout 60 xdotool search --sync --onlyvisible --name "^About$" | head -n 1)
+  box=$(find_window "^About$")
   sleep 1
   import -window "$box" "$work/about-box.png"
   xdotool getwindowgeometry "$box" | sed -n "s/ *Position: \([0-9,]*\).*/\1/p" > "$work/about-box.at"
