@@ -6,10 +6,12 @@
 # or a folder that holds quotvane-windows-sdk.tar.xz), else ../shared/windows-sdk beside the
 # source tree. It is unpacked into build-windows/sdk, again only when the archive changed.
 # tools/build-windows-sdk.sh makes the archive from Debian's source packages.
+# QUOTVANE_WINDOWS_TREE names another build tree instead of build-windows/, e.g. for a second
+# build for https beside the default one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
-tree=build-windows
+tree=${QUOTVANE_WINDOWS_TREE:-build-windows}
 
 archive=${QUOTVANE_WINDOWS_SDK:-../shared/windows-sdk}
 [ ! -d "$archive" ] || archive=$archive/quotvane-windows-sdk.tar.xz

@@ -57,13 +57,15 @@ for value in "DisplayName REG_SZ Quotvane" "Publisher REG_SZ Quotvane developers
 done
 
 if [ "$port" != none ]; then
-  # The installed programs, each one file for the scripts, as in the end-to-end tests.
-  for program in quotvane quotvane-demo-site; do
+  # The installed programs, each one file for the scripts, as in the end-to-end tests: the
+  # program's output goes to a file, the site's to the script that starts it.
+  wrap() {
     printf '#!/bin/sh\nexec bash "%s/under_wine.sh" "%s" "" "%s" "%s" "%s" "$@"\n' "$here" \
-      "$prefix" "$work/$program.log" "$([ "$program" = quotvane ] && echo "$trust" || echo -)" \
-      "$folder/$program.exe" >"$work/$program"
-    chmod +x "$work/$program"
-  done
+      "$prefix" "$2" "$3" "$folder/$1.exe" >"$work/$1"
+    chmod +x "$work/$1"
+  }
+  wrap quotvane "$work/quotvane.log" "$trust"
+  wrap quotvane-demo-site - -
   bash "$e2e/program_under_xvfb.sh" "$work/quotvane" "$work/quotvane-demo-site" "$port" || fail=1
 fi
 
