@@ -22,14 +22,14 @@ std::vector<BYTE> ReadCertificate(const char* path) {
   std::ifstream in(path, std::ios::binary);
   const std::string pem(std::istreambuf_iterator<char>(in), {});
   DWORD size = 0;
-  if (pem.empty() || !::CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()),
-                                             CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr,
-                                             nullptr)) {
+  if (pem.empty() ||
+      !::CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
+                              nullptr, &size, nullptr, nullptr)) {
     return {};
   }
   std::vector<BYTE> der(size);
-  if (!::CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()),
-                              CRYPT_STRING_BASE64HEADER, der.data(), &size, nullptr, nullptr)) {
+  if (!::CryptStringToBinaryA(pem.data(), static_cast<DWORD>(pem.size()), CRYPT_STRING_BASE64HEADER,
+                              der.data(), &size, nullptr, nullptr)) {
     return {};
   }
   der.resize(size);
@@ -44,8 +44,8 @@ bool Add(HCERTSTORE store, const std::vector<BYTE>& der) {
 
 // Removes every copy of the certificate; none is no failure.
 bool Remove(HCERTSTORE store, const std::vector<BYTE>& der) {
-  const PCCERT_CONTEXT wanted = ::CertCreateCertificateContext(X509_ASN_ENCODING, der.data(),
-                                                               static_cast<DWORD>(der.size()));
+  const PCCERT_CONTEXT wanted =
+      ::CertCreateCertificateContext(X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()));
   if (wanted == nullptr) {
     return false;
   }
