@@ -131,6 +131,9 @@ TEST_P(HostileServer, MalformedLengthsFailClearlyAndRepeatsOfOneNumberCount) {
 TEST_P(HostileServer, AKeptConnectionDroppedAsTheRequestWentOutIsRetriedOnceOnANewOne) {
   for (const TStep& drop : {Close(), Reset()}) {
     SCOPED_TRACE(drop.Kind == TStep::TKind::Close ? "closed" : "reset");
+    if (!PlayableHere({drop})) {
+      continue;
+    }
     const auto server = Serve({
         {ReadRequest(), Send(OkResponse("one")), ReadRequest(), drop},
         {ReadRequest(), Send(OkResponse("two"))},
@@ -188,6 +191,9 @@ TEST_P(HostileServer, NoRetryAfterAResponseByteOnAFreshConnectionOrTwice) {
 TEST_P(HostileServer, AServerClosingEachConnectionJustAfterItsResponseFailsNoLoad) {
   for (const TStep& drop : {Close(), Reset()}) {
     SCOPED_TRACE(drop.Kind == TStep::TKind::Close ? "closed" : "reset");
+    if (!PlayableHere({drop})) {
+      continue;
+    }
     const auto server = Serve({{ReadRequest(), Send(OkResponse("page")), Sleep(2ms), drop}});
     for (int i = 0; i < 40; ++i) {
       EXPECT_EQ(Outcome(server->Url("/index")), "no error");

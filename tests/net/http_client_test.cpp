@@ -79,6 +79,9 @@ TEST_P(HttpClient, ReconnectsSilentlyWhenTheServerDroppedTheConnection) {
   for (const TCase& c : {TCase{"closed", Close()}, TCase{"reset", Reset()},
                          TCase{"stray bytes", Send("HTTP/1.1 200 OK\r\n")}}) {
     SCOPED_TRACE(c.Name);
+    if (!PlayableHere({c.Drop})) {
+      continue;
+    }
     const auto server = Serve({
         {ReadRequest(), Send(OkResponse("one")), c.Drop},
         {ReadRequest(), Send(OkResponse("two"))},

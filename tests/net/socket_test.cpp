@@ -110,7 +110,11 @@ TEST(Socket, NoticesAPeerThatClosedOrSentUnaskedBytes) {
 
 TEST(Socket, WritingToAResetConnectionThrowsInsteadOfRaisingSigpipe) {
   // The reset waits for a first request, so it cannot race the connect itself.
-  TScriptedServer server({{ReadRequest(), Reset()}});
+  const TScript script = {ReadRequest(), Reset()};
+  if (!PlayableHere(script)) {
+    GTEST_SKIP() << "resets are passed over here (QUOTVANE_TEST_NO_RESETS)";
+  }
+  TScriptedServer server({script});
   net::TSocket socket = net::TSocket::ConnectToAny({net::LoopbackAddress(server.Port())}, 1s);
   socket.SendAll("GET / HTTP/1.1\r\n\r\n", 1s);
   ASSERT_TRUE(server.WaitForFinishedScripts(1));

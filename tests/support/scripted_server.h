@@ -95,8 +95,8 @@ using TScript = std::vector<TStep>;
 
 // Whether the client can see `script` here as it is written. Wine closes a socket told to reset
 // now with a reset, now gracefully, so there a script with Reset() cannot show what a reset does:
-// the Windows tests' emulator sets QUOTVANE_TEST_NO_RESETS, and a test that expects the reset's
-// own error passes over such a script then.
+// the Windows tests' emulator sets QUOTVANE_TEST_NO_RESETS, and every case of a reset is passed
+// over then.
 bool PlayableHere(const TScript& script);
 
 struct TRecordedRequest {
