@@ -40,12 +40,16 @@ for _ in $(seq 300); do
   kill -0 "$activator" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$activator" 2>/dev/null && { echo "the site still runs 30 s after the program ended"; exit 1; }
+if kill -0 "$activator" 2>/dev/null; then
+  echo "the site still runs 30 s after the program ended"
+  exit 1
+fi
 status=0
 wait "$activator" || status=$?
 activator=""
 cat "$work/site.out"
-[ "$status" = 0 ] || { echo "the site ended with status $status"; cat "$work/activator.err"; exit 1; }
+[ "$status" = 0 ] ||
+  { echo "the site ended with status $status"; cat "$work/activator.err"; exit 1; }
 grep -qx "No connection for $idle s: ending" "$work/site.out" ||
   { echo "the site did not end for want of connections"; exit 1; }
 if (exec 3<>"/dev/tcp/$host/$port") 2>/dev/null; then

@@ -60,8 +60,8 @@ if [ "$units" = ON ]; then
   # mount namespace of its own, where /usr/bin shows the package's binaries beside the system's.
   unshare --map-root-user --mount bash -c '
     mount -t overlay overlay -o "lowerdir=$1/usr/bin:/usr/bin" /usr/bin &&
-      bash "$2/verify_user_units.sh" "$1/usr/lib/systemd/user" "$1/usr/share/man"' _ "$root" "$here" ||
-    fail=1
+      bash "$2/verify_user_units.sh" "$1/usr/lib/systemd/user" "$1/usr/share/man"' \
+    _ "$root" "$here" || fail=1
 fi
 
 lintian --tag-display-limit 0 --display-info "$deb" >"$work/lintian" 2>&1 || true

@@ -26,9 +26,10 @@ others=(share/applications/other.desktop share/icons/hicolor/48x48/apps/other.pn
 for file in "${others[@]}"; do mkdir -p "$(dirname "$local/$file")" && touch "$local/$file"; done
 cmake --install "$build" --prefix "$local" >/dev/null
 if [ "$units" = ON ]; then
-  grep -qxF "ExecStart=$local/bin/quotvane-demo-site" "$local/share/systemd/user/quotvane-demo-site.service" ||
+  user_units=$local/share/systemd/user
+  grep -qxF "ExecStart=$local/bin/quotvane-demo-site" "$user_units/quotvane-demo-site.service" ||
     { echo "the service does not start $local/bin/quotvane-demo-site"; exit 1; }
-  bash "$here/verify_user_units.sh" "$local/share/systemd/user" "$local/share/man"
+  bash "$here/verify_user_units.sh" "$user_units" "$local/share/man"
 fi
 # The staged install below, like cpack's, must not take the place of this one in the record.
 DESTDIR=$root cmake --install "$build" --prefix "$prefix" >/dev/null
