@@ -10,6 +10,9 @@ packages=(
   xvfb xauth xdotool xclip x11-utils imagemagick
   libssl-dev
   desktop-file-utils appstream man-db lintian dpkg-dev file
+  # systemd-analyze checks the sample site's user units; systemd-socket-activate starts the site
+  # as its socket unit does.
+  systemd
 )
 
 missing=()
