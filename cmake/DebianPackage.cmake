@@ -10,6 +10,15 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/DebianPackageVersion.cma
 set(CPACK_PACKAGE_VENDOR "Quotvane developers")
 set(CPACK_PACKAGE_CONTACT "${QUOTVANE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for a Russian-language quote website")
+if(QUOTVANE_DEMO_SERVICE)
+  set(demo_site_start "
+It is started when needed: the package enables its systemd user socket,
+quotvane-demo-site.socket, for every user, on the address the program reads
+from, and the program's first connection starts the site, which ends again
+after ${QUOTVANE_DEMO_IDLE_EXIT} seconds with no connection.")
+else()
+  set(demo_site_start "")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION
   "Quotvane shows quotations from a Russian-language website of user-submitted
 quotes in a small Qt window. Links pick one of seven sections: the latest,
@@ -19,7 +28,7 @@ ${QUOTVANE_SITE_REQUEST_KIND} request.
 
 This build reads its quotes from ${QUOTVANE_SITE_BASE_ADDRESS}. The package
 also holds quotvane-demo-site, a sample quote site served on loopback, so
-that a default build can be tried without a network.")
+that a default build can be tried without a network.${demo_site_start}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,8 +1,14 @@
 // The sample quote site as a program: `quotvane-demo-site [--listen ADDRESS] [--port N]
-// [--log FILE]` serves the site on ADDRESS (127.0.0.1 unless given; an IPv6 address such as ::1
-// works too) until asked to stop (SIGINT or SIGTERM; Ctrl+C on Windows), then closes every
-// connection and exits with status 0. With --log, every request target is appended to FILE as a
-// line, for end-to-end tests.
+// [--log FILE] [--idle-exit SECONDS]` serves the site on ADDRESS (127.0.0.1 unless given; an IPv6
+// address such as ::1 works too) until asked to stop (SIGINT or SIGTERM; Ctrl+C on Windows), then
+// closes every connection and exits with status 0. Started by systemd through its socket unit, it
+// serves on the socket it is handed instead, and also ends by itself once no connection has been
+// open for a while; the next connection starts it again. With --idle-exit, it ends so after
+// SECONDS however it was started (0: never). With --log, every request target is appended to FILE
+// as a line, for end-to-end tests.
+#include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -10,6 +16,7 @@
 #include <string_view>
 
 #include "demo/demo_site.h"
+#include "demo/handed_socket.h"
 #include "demo/stop_request.h"
 #include "net/address.h"
 
@@ -17,9 +24,13 @@ namespace {
 
 constexpr const char* Name = "quotvane-demo-site";
 
+// How long a site that systemd started stays with no connection open (set by the build, which says
+// why).
+constexpr std::chrono::seconds ActivatedIdleExit{QUOTVANE_DEMO_IDLE_EXIT};
+
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
-               "usage: %s [--listen ADDRESS] [--port N] [--log FILE]   "
+               "usage: %s [--listen ADDRESS] [--port N] [--log FILE] [--idle-exit SECONDS]   "
                "(default 127.0.0.1, port %d)\n",
                Name, QUOTVANE_DEMO_PORT);
 }
@@ -34,7 +45,9 @@ int Usage(const std::string& reason) {
 struct TArguments {
   std::string Listen = "127.0.0.1";
   std::uint16_t Port = QUOTVANE_DEMO_PORT;
+  bool AddressGiven = false;  // --listen or --port
   std::string LogPath;
+  std::optional<std::chrono::seconds> IdleExit;
 };
 
 // The arguments, or the reason they are refused.
@@ -47,7 +60,7 @@ std::optional<TArguments> Parse(int argc, char** argv, std::string& reason) {
       value = arg.substr(equals + 1);
       arg = arg.substr(0, equals);
     }
-    if (arg != "--listen" && arg != "--port" && arg != "--log") {
+    if (arg != "--listen" && arg != "--port" && arg != "--log" && arg != "--idle-exit") {
       reason = "unknown argument: " + std::string(argv[i]);
       return std::nullopt;
     }
@@ -65,6 +78,7 @@ std::optional<TArguments> Parse(int argc, char** argv, std::string& reason) {
         return std::nullopt;
       }
       arguments.Port = *port;
+      arguments.AddressGiven = true;
     } else if (arg == "--listen") {
       // An IPv6 address may come in the brackets of an address bar.
       std::string_view address = *value;
@@ -76,6 +90,16 @@ std::optional<TArguments> Parse(int argc, char** argv, std::string& reason) {
         return std::nullopt;
       }
       arguments.Listen = address;
+      arguments.AddressGiven = true;
+    } else if (arg == "--idle-exit") {
+      std::uint32_t seconds = 0;
+      const auto [end, error] =
+          std::from_chars(value->data(), value->data() + value->size(), seconds);
+      if (error != std::errc() || end != value->data() + value->size()) {
+        reason = "not a number of seconds: " + std::string(*value);
+        return std::nullopt;
+      }
+      arguments.IdleExit = std::chrono::seconds(seconds);
     } else {
       if (value->empty()) {
         reason = "--log needs a file name";
@@ -117,11 +141,38 @@ int main(int argc, char** argv) {
     std::fflush(log.get());
   };
 
-  demo::TStopRequest stop;
+  std::optional<net::TSocket> handed;
   try {
-    const demo::TDemoSite site(*net::NumericAddress(arguments->Listen, arguments->Port),
-                               log ? demo::TDemoSite::TRequestLog(logRequest) : nullptr);
-    std::printf("Sample quote site on %s/index\n", site.BaseAddress().c_str());
+    handed = demo::TakeHandedSocket();
+  } catch (const demo::EHandedSocketError& error) {
+    std::fprintf(stderr, "%s: %s\n", Name, error.what());
+    return 1;
+  }
+  if (handed && arguments->AddressGiven) {
+    return Usage("--listen and --port do not apply to the socket systemd hands it");
+  }
+
+  demo::TStopRequest stop;
+  const std::chrono::seconds idleExit =
+      arguments->IdleExit.value_or(handed ? ActivatedIdleExit : std::chrono::seconds(0));
+  demo::TServerOptions options;
+  options.ExitWhenIdle = idleExit;
+  // Called on the server's one thread.
+  options.OnIdle = [&stop, idleExit] {
+    std::printf("No connection for %lld s: ending\n", static_cast<long long>(idleExit.count()));
+    std::fflush(stdout);
+    stop.Raise();
+  };
+  const demo::TDemoSite::TRequestLog requestLog =
+      log ? demo::TDemoSite::TRequestLog(logRequest) : nullptr;
+  try {
+    std::optional<demo::TDemoSite> site;
+    if (handed) {
+      site.emplace(std::move(*handed), requestLog, options);
+    } else {
+      site.emplace(*net::NumericAddress(arguments->Listen, arguments->Port), requestLog, options);
+    }
+    std::printf("Sample quote site on %s/index\n", site->BaseAddress().c_str());
     std::fflush(stdout);
     stop.Wait();
   } catch (const demo::EListenError& error) {

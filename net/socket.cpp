@@ -144,26 +144,17 @@ TSocket::TTransfer TSocket::ReceiveSome(char* buffer, std::size_t size) {
   return transfer;
 }
 
-bool TSocket::Wait(short events, std::chrono::milliseconds timeout) const {
-  TWaitEntry entry{this, events};
-  return WaitAny({&entry, 1}, timeout) > 0;
-}
+namespace {
 
-// Restarts after signals with the time left.
-int TSocket::WaitAny(std::span<TWaitEntry> entries, std::chrono::milliseconds timeout) {
-  std::vector<sys::TPollEntry> polled(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    polled[i] = {entries[i].Socket->handle_, entries[i].Events, 0};
-  }
+// Polls `entries`, restarting after signals with the time left: the number ready, 0 when the time
+// ran out.
+int PollRestarting(sys::TPollEntry* entries, std::size_t count, std::chrono::milliseconds timeout) {
   const TLoadClock::time_point deadline =
       timeout.count() < 0 ? TLoadClock::time_point::max() : TLoadClock::now() + timeout;
   for (;;) {
     int error = 0;
-    const int ready = sys::Poll(polled.data(), polled.size(), PollTimeout(timeout), error);
+    const int ready = sys::Poll(entries, count, PollTimeout(timeout), error);
     if (ready >= 0) {
-      for (std::size_t i = 0; i < entries.size(); ++i) {
-        entries[i].Ready = polled[i].Ready;
-      }
       return ready;
     }
     if (error != WsaInterrupted) {
@@ -173,6 +164,25 @@ int TSocket::WaitAny(std::span<TWaitEntry> entries, std::chrono::milliseconds ti
       timeout = std::max(*left, std::chrono::milliseconds(0));
     }
   }
+}
+
+}  // namespace
+
+bool TSocket::Wait(short events, std::chrono::milliseconds timeout) const {
+  sys::TPollEntry entry{handle_, events, 0};
+  return PollRestarting(&entry, 1, timeout) > 0;
+}
+
+int TSocket::WaitAny(std::span<TWaitEntry> entries, std::chrono::milliseconds timeout) {
+  std::vector<sys::TPollEntry> polled(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    polled[i] = {entries[i].Socket->handle_, entries[i].Events, 0};
+  }
+  const int ready = PollRestarting(polled.data(), polled.size(), timeout);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    entries[i].Ready = polled[i].Ready;
+  }
+  return ready;
 }
 
 void TSocket::ShutdownSend() {

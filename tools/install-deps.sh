@@ -10,6 +10,9 @@ packages=(
   xvfb xauth xdotool xclip x11-utils imagemagick
   libssl-dev
   desktop-file-utils appstream man-db lintian dpkg-dev file
+  # systemd-analyze checks the sample site's user units; systemd-socket-activate starts the site
+  # as its socket unit does.
+  systemd
   # The Windows build (tools/build-windows.sh): the cross compiler with posix threads, Wine and
   # its fonts to run the Windows tests, NSIS for the installer.
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis xz-utils

@@ -1,5 +1,7 @@
 // The built quotvane_demo_site program as a child process: it serves on the port it is given and
-// ends with status 0 on SIGTERM or SIGINT, even with a client still connected.
+// ends with status 0 on SIGTERM or SIGINT, even with a client still connected. Started the way
+// systemd starts it, through systemd-socket-activate, it serves on the socket it is handed and ends
+// by itself once no connection has been open for its idle time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -27,14 +30,10 @@ using namespace std::chrono_literals;
 // The child process, killed and reaped if a test leaves it running.
 class TSiteProcess {
  public:
-  // Its standard error goes to `errors`.
-  explicit TSiteProcess(const std::vector<std::string>& args,
-                        const std::string& errors = "/dev/null") {
+  // `command` is a program and its arguments; its standard error goes to `errors`.
+  explicit TSiteProcess(std::vector<std::string> command, const std::string& errors = "/dev/null") {
     std::vector<char*> argv;
-    std::string program = QUOTVANE_DEMO_SITE_EXE;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& arg : copies) {
+    for (std::string& arg : command) {
       argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
@@ -43,7 +42,7 @@ class TSiteProcess {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
       pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -77,6 +76,41 @@ class TSiteProcess {
   pid_t pid_ = -1;
 };
 
+// The sample site with `args`, started by hand.
+std::vector<std::string> Site(std::vector<std::string> args) {
+  args.insert(args.begin(), QUOTVANE_DEMO_SITE_EXE);
+  return args;
+}
+
+// The sample site with `args` as systemd starts it: systemd-socket-activate listens on each of
+// `ports` on 127.0.0.1 and, at the first connection, starts the site handing it the sockets. Its
+// own notes on what it does are left out, so that the site's words come first on standard error.
+std::vector<std::string> Activated(const std::vector<std::uint16_t>& ports,
+                                   const std::vector<std::string>& args) {
+  std::vector<std::string> command = {"/usr/bin/env", "SYSTEMD_LOG_LEVEL=warning",
+                                      QUOTVANE_SOCKET_ACTIVATE};
+  for (const std::uint16_t port : ports) {
+    command.push_back("--listen=127.0.0.1:" + std::to_string(port));
+  }
+  // It hands on only the variables it is told to: the sanitizer build's among them.
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (std::getenv(name) != nullptr) {
+      command.insert(command.end(), {"-E", name});
+    }
+  }
+  const std::vector<std::string> site = Site(args);
+  command.insert(command.end(), site.begin(), site.end());
+  return command;
+}
+
+// The sample site with `args`, after `setup`, shell commands run in the process that then becomes
+// the site: there $$ is the site's process id.
+std::vector<std::string> AfterShell(const std::string& setup, std::vector<std::string> args) {
+  args.insert(args.begin(),
+              {"/bin/sh", "-c", setup + " exec \"$0\" \"$@\"", QUOTVANE_DEMO_SITE_EXE});
+  return args;
+}
+
 // Connects once the child listens, trying for up to ten seconds.
 net::TSocket ConnectWhenUp(std::uint16_t port) {
   for (auto waited = 0ms; waited < 10s; waited += 20ms) {
@@ -93,7 +127,7 @@ class DemoProgram : public ::testing::TestWithParam<int> {};
 
 TEST_P(DemoProgram, ServesThenStopsWithStatusZero) {
   const std::uint16_t port = demo_test::FreePort();
-  TSiteProcess site({"--port", std::to_string(port)});
+  TSiteProcess site(Site({"--port", std::to_string(port)}));
   ASSERT_TRUE(site.Started());
   net::TSocket socket = ConnectWhenUp(port);
   ASSERT_TRUE(socket.IsOpen());
@@ -132,6 +166,8 @@ TEST(DemoProgramErrors, HelpBadArgumentsAndATakenPortEndItAtOnceSayingWhy) {
       {{"--port=65536"}, 2, "quotvane-demo-site: not a port number: 65536"},
       {{"--listen", "localhost"}, 2, "quotvane-demo-site: not an IPv4 or IPv6 address: localhost"},
       {{"--log", ""}, 2, "quotvane-demo-site: --log needs a file name"},
+      {{"--idle-exit", "-1"}, 2, "quotvane-demo-site: not a number of seconds: -1"},
+      {{"--idle-exit=1.5"}, 2, "quotvane-demo-site: not a number of seconds: 1.5"},
       {{"--verbose"}, 2, "quotvane-demo-site: unknown argument: --verbose"},
       {{"--port", taken},
        1,
@@ -139,7 +175,7 @@ TEST(DemoProgramErrors, HelpBadArgumentsAndATakenPortEndItAtOnceSayingWhy) {
   };
   const std::string errors = ::testing::TempDir() + "demo_site_errors.txt";
   for (const TCase& c : cases) {
-    TSiteProcess site(c.Args, errors);
+    TSiteProcess site(Site(c.Args), errors);
     ASSERT_TRUE(site.Started());
     const std::optional<int> status = site.WaitForExit();
     ASSERT_TRUE(status && WIFEXITED(*status));
@@ -147,6 +183,79 @@ TEST(DemoProgramErrors, HelpBadArgumentsAndATakenPortEndItAtOnceSayingWhy) {
     std::string reason;
     std::getline(std::ifstream(errors), reason);
     EXPECT_EQ(reason, c.Reason) << c.Args.back();
+  }
+}
+
+TEST(ActivatedSite, ServesOnTheHandedSocketWhileAConnectionIsOpenThenEndsWhenIdle) {
+  const std::uint16_t port = demo_test::FreePort();
+  TSiteProcess site(Activated({port}, {"--idle-exit", "1"}));
+  ASSERT_TRUE(site.Started());
+  // The first connection starts the site.
+  net::TSocket socket = ConnectWhenUp(port);
+  ASSERT_TRUE(socket.IsOpen());
+  std::string pending;
+  for (const char* target : {"/abysstop", "/random"}) {
+    ASSERT_TRUE(demo_test::SendAll(socket, demo_test::GetRequest(target)));
+    const std::optional<demo_test::TRawResponse> response =
+        demo_test::ReadResponse(socket, pending);
+    ASSERT_TRUE(response) << target;
+    EXPECT_EQ(response->StatusLine, "HTTP/1.1 200 OK");
+    EXPECT_EQ(response->Body, demo::RoutePage(target).Body);
+    // The connection stays open past the idle time, and the site with it.
+    std::this_thread::sleep_for(2s);
+  }
+
+  socket.Close();
+  const std::optional<int> status = site.WaitForExit();
+  ASSERT_TRUE(status) << "still running with no connection";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  // The handed socket ended with it: under systemd the socket unit keeps its own.
+  EXPECT_FALSE(demo_test::Connect(port).IsOpen());
+}
+
+TEST(ActivatedSite, AHandOverItCannotServeOnEndsItSayingWhy) {
+  const demo::TDemoSite holder;  // keeps its port taken
+  const std::string taken = std::to_string(holder.Port());
+  const std::uint16_t first = demo_test::FreePort();
+  std::uint16_t second = demo_test::FreePort();
+  while (second == first) {
+    second = demo_test::FreePort();
+  }
+  struct TCase {
+    std::string Name;
+    std::vector<std::string> Command;
+    int Status;
+    std::string Reason;  // the first line of standard error
+  };
+  const TCase cases[] = {
+      {"two sockets", Activated({first, second}, {}), 1,
+       "quotvane-demo-site: handed 2 sockets, but it serves on one: give its socket unit one "
+       "ListenStream"},
+      {"a port besides", Activated({first}, {"--port", taken}), 2,
+       "quotvane-demo-site: --listen and --port do not apply to the socket systemd hands it"},
+      {"not a socket", AfterShell("export LISTEN_PID=$$ LISTEN_FDS=1; exec 3</dev/null;", {}), 1,
+       "quotvane-demo-site: the handed descriptor 3 is not a listening TCP socket"},
+      {"a count that is no number", AfterShell("export LISTEN_PID=$$ LISTEN_FDS=one;", {}), 1,
+       "quotvane-demo-site: LISTEN_FDS is not a number of sockets: one"},
+      // Sockets meant for another process are none of its business: it listens on its port.
+      {"another process's", AfterShell("export LISTEN_PID=1 LISTEN_FDS=1;", {"--port", taken}), 1,
+       "quotvane-demo-site: cannot listen on 127.0.0.1:" + taken + ": Address already in use."},
+  };
+  const std::string errors = ::testing::TempDir() + "activated_site_errors.txt";
+  for (const TCase& c : cases) {
+    TSiteProcess site(c.Command, errors);
+    ASSERT_TRUE(site.Started()) << c.Name;
+    // systemd-socket-activate starts the site at the first connection.
+    if (c.Command.front() != "/bin/sh") {
+      ConnectWhenUp(first);
+    }
+    const std::optional<int> status = site.WaitForExit();
+    ASSERT_TRUE(status && WIFEXITED(*status)) << c.Name;
+    EXPECT_EQ(WEXITSTATUS(*status), c.Status) << c.Name;
+    std::string reason;
+    std::getline(std::ifstream(errors), reason);
+    EXPECT_EQ(reason, c.Reason) << c.Name;
   }
 }
 

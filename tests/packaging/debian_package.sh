@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Makes the Debian package with cpack from the build tree and checks its control fields, its
 # version (the build's own, also in the changelog and the AppStream release), that it holds exactly
-# the installed files under /usr, and what lintian says of it: no error, and no warning beyond
-# those accepted below, each with the reason it stays. The package is left in <package dir>.
-# Usage: debian_package.sh <build dir> <app id> <project version> <package dir>
+# the installed files under /usr, its systemd user units when the build ships them (<user units>
+# ON) as systemd-analyze verify sees them installed, and what lintian says of it: no error, and no
+# warning beyond those accepted below, each with the reason it stays. The package is left in
+# <package dir>.
+# Usage: debian_package.sh <build dir> <app id> <project version> <package dir> <user units>
 set -euo pipefail
-build=$1 id=$2 project_version=$3 kept=$4
+build=$1 id=$2 project_version=$3 kept=$4 units=$5
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/installed_files.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -45,8 +48,21 @@ for need in fonts-liberation libc6 libqt6widgets6 libqt6network6 libstdc++6; do
 done
 
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$work/got"
-sed "s|APP_ID|$id|; s|^|usr/|" "$here/installed_files.txt" | sort >"$work/want"
+unit_dir=none
+[ "$units" = ON ] && unit_dir=lib/systemd/user
+installed_files "$id" usr "$unit_dir" >"$work/want"
 diff -u "$work/want" "$work/got" || { echo "the package's files differ from the list"; fail=1; }
+
+if [ "$units" = ON ]; then
+  root=$work/root
+  dpkg-deb -x "$deb" "$root"
+  # The service names /usr/bin/quotvane-demo-site, where the package puts it: the check runs in a
+  # mount namespace of its own, where /usr/bin shows the package's binaries beside the system's.
+  unshare --map-root-user --mount bash -c '
+    mount -t overlay overlay -o "lowerdir=$1/usr/bin:/usr/bin" /usr/bin &&
+      bash "$2/verify_user_units.sh" "$1/usr/lib/systemd/user" "$1/usr/share/man"' \
+    _ "$root" "$here" || fail=1
+fi
 
 lintian --tag-display-limit 0 --display-info "$deb" >"$work/lintian" 2>&1 || true
 grep -v 'running with root privileges' "$work/lintian" || true

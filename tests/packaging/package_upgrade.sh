@@ -2,7 +2,8 @@
 # Builds the package once more from the same commit for another site, in a tree of its own kept
 # between runs, and checks that the two packages have different versions and replace each other:
 # installed over the other in a scratch root with dpkg, the installed program, manual page and
-# dpkg's record are the new one's; and apt, asked in simulation with that record, plans to install
+# dpkg's record are the new one's, and the sample site's systemd units are gone with the package
+# for the other site; and apt, asked in simulation with that record, plans to install
 # either file with the README's install command, whether its version is higher, lower or the same.
 # Usage: package_upgrade.sh <build dir> <folder of its package> <cmake generator> <C++ compiler>
 set -euo pipefail
@@ -61,6 +62,12 @@ for pair in "$second $first" "$first $second"; do
   read -r old new <<<"$pair"
   { dpkg_install "$old" && dpkg_install "$new"; } || { cat "$work/log"; exit 1; }
   installed "$new"
+  # Only a build for the sample site starts it: the other site's package leaves none of its units.
+  if [ "$new" = "$second" ] && [ -n "$(find "$root/usr/lib/systemd" -mindepth 1 2>/dev/null)" ]; then
+    echo "systemd units installed with the package for $other_site:"
+    find "$root/usr/lib/systemd"
+    fail=1
+  fi
   # The system's own record, with the package as dpkg recorded it: apt takes a package for the
   # installed one only when the fields it compares are the same.
   { awk -v RS= -v ORS='\n\n' '!/^Package: quotvane\n/' /var/lib/dpkg/status

@@ -1,0 +1,41 @@
+# Sourced by the end-to-end scripts. check_startup_pages <quotvane> <request log> runs the program
+# for real on a virtual X display against the sample site, which logs every request target to
+# <request log>: start-up must load both its pages ("/index", then the last page of the latest
+# quotes), the main window must appear showing the sample quotes, and Esc must end it with status
+# 0. It fails, saying why, otherwise.
+source "$(dirname "${BASH_SOURCE[0]}")/find_window.sh"
+check_startup_pages() (
+  set -euo pipefail
+  program=$1 requests=$2
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    set -euo pipefail
+    source "$FIND_WINDOW_SH"
+    "$1" &
+    app=$!
+    id=$(find_window "^Quotvane v1.0$")
+    xdotool windowfocus --sync "$id"
+    sleep 0.5
+    # The quote view has the focus at start: select all of it and copy it.
+    xdotool key ctrl+a ctrl+c
+    sleep 0.5
+    xclip -o -selection clipboard > "$2/view.txt"
+    xdotool key Escape
+    status=0
+    wait "$app" || status=$?
+    echo "$status" > "$2/status"
+  ' _ "$program" "$work"
+
+  status=$(cat "$work/status")
+  loaded=$(tr '\n' ' ' < "$requests" | sed 's/ $//')
+  echo "start-up requests [$loaded]"
+  [[ "$loaded" =~ ^/index\ /index/[0-9]+$ ]] || { echo "start-up did not load both pages"; exit 1; }
+  quotes=$(grep -c "утверждена" "$work/view.txt" || true)
+  separators=$(grep -c '^\*\{60\}$' "$work/view.txt" || true)
+  echo "exit status $status, $quotes quote headers, $separators separator lines"
+  [ "$status" = 0 ] || { echo "program ended with status $status"; exit 1; }
+  [ "$quotes" -ge 1 ] || { echo "no quotes in the view:"; cat "$work/view.txt"; exit 1; }
+  [ "$separators" = $((2 * quotes)) ] || { echo "quote blocks malformed"; exit 1; }
+)
