@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows SDK archive that tools/build-windows.sh uses, from Debian 12's own source
 # packages: Qt 6.4.2 qtbase and OpenSSL 3.0, cross-compiled for x86_64-w64-mingw32 with Debian's
-# mingw-w64 (posix threads), using Debian's host Qt tools of the same version. It takes about an
-# hour on two cores, and needs root (or sudo) for apt.
+# mingw-w64 (posix threads), using Debian's host Qt tools of the same version. It takes about
+# 35 minutes on two cores, and needs root (or sudo) for apt.
 #   bash tools/build-windows-sdk.sh [WORK_DIR]
 #     -> build-windows-sdk/quotvane-windows-sdk.tar.xz; then
 #   QUOTVANE_WINDOWS_SDK=build-windows-sdk bash tools/build-windows.sh
