@@ -1,6 +1,5 @@
 // Socket addresses: what a host name stands for, and the numeric addresses the sample site and the
-// tests listen on. The bytes are the system's own socket address, kept opaque so that no system
-// header shows here.
+// tests listen on.
 #pragma once
 
 #include <cstdint>
@@ -9,20 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "net/sys/socket_address.h"
+
 namespace net {
-
-enum class TAddressFamily { Ipv4, Ipv6 };
-
-struct TAddress {
-  // The system's sockaddr_in or sockaddr_in6, as the socket calls take it.
-  alignas(8) unsigned char Bytes[128] = {};
-  std::uint32_t Length = 0;
-
-  TAddressFamily Family() const;
-  std::uint16_t Port() const;
-  // The numeric address, IPv6 in brackets, then ":" and the port: "127.0.0.1:80", "[::1]:80".
-  std::string ToString() const;
-};
 
 // A port number written in decimal digits, from 0 to 65535; nullopt for anything else.
 std::optional<std::uint16_t> ParsePort(std::string_view digits);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "net/load_limits.h"
+#include "net/deadline.h"
 #include "net/socket.h"
 #include "net/socket_error.h"
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "net/cookie_store.h"
+#include "net/deadline.h"
 #include "net/errors.h"
 #include "net/request.h"
 #include "net/response_reader.h"
@@ -14,8 +15,6 @@
 namespace net {
 
 namespace {
-
-using TClock = TResponseReader::TClock;
 
 // Drops the connection when the exchange leaves it in a state no next request can rely on,
 // whichever way the exchange ends: before the response began (a failed send), or with a response
@@ -92,7 +91,7 @@ struct THttpClient::Impl {
   }
 
   std::string Exchange(const std::string& request, const std::string& cookieUrl,
-                       TClock::time_point deadline) {
+                       TLoadClock::time_point deadline) {
     TConnectionKeeper keeper(*reader, [this] { Disconnect(); });
     droppedUnanswered = false;
     std::optional<TResponseHead> head;
@@ -123,7 +122,7 @@ std::string THttpClient::Get(const std::string& url) {
   const std::string request =
       BuildRequestHead(parsed.Target, parsed.HostHeader, impl_->cookies.HeaderFor(cookieUrl));
   bool reused = impl_->Connect(parsed);
-  const TClock::time_point deadline = DeadlineAfter(impl_->limits.Deadline);
+  const TLoadClock::time_point deadline = DeadlineAfter(impl_->limits.Deadline);
   for (;;) {
     try {
       return impl_->Exchange(request, cookieUrl, deadline);

@@ -163,7 +163,8 @@ bool TResponseHead::SaysClose() const {
   return connection && EqualsNoCase(*connection, "close");
 }
 
-TResponseHead TResponseReader::ReadHead(const TLoadLimits& limits, TClock::time_point deadline) {
+TResponseHead TResponseReader::ReadHead(const TLoadLimits& limits,
+                                        TLoadClock::time_point deadline) {
   limits_ = limits;
   deadline_ = deadline;
   wait_ = limits.ReadTimeout;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net/byte_source.h"
+#include "net/deadline.h"
 #include "net/load_limits.h"
 
 namespace net {
@@ -43,8 +44,6 @@ struct TResponseHead {
 // the connection, so a kept-alive connection costs no allocation per response for it.
 class TResponseReader {
  public:
-  using TClock = TLoadClock;
-
   explicit TResponseReader(TByteSource& source);
 
   // Starts the next response: its status line and headers, past any interim (1xx) responses before
@@ -54,7 +53,7 @@ class TResponseReader {
   // and the response stays within the size limits of `limits`. Throws EConnClosedGracefully when
   // the source closes before the status line's first byte, EMaxLineLengthExceeded for an overlong
   // line, EResponseTooLarge past the head limit and EReadTimeout when time runs out.
-  TResponseHead ReadHead(const TLoadLimits& limits, TClock::time_point deadline);
+  TResponseHead ReadHead(const TLoadLimits& limits, TLoadClock::time_point deadline);
 
   // The body that `head` announces, byte for byte. A success returns it, also when a close cut it
   // short, except a chunked body cut short (EConnClosedGracefully); a body past the size limit
@@ -93,7 +92,7 @@ class TResponseReader {
 
   TByteSource& source_;
   TLoadLimits limits_{};
-  TClock::time_point deadline_ = TClock::time_point::max();
+  TLoadClock::time_point deadline_ = TLoadClock::time_point::max();
   std::chrono::milliseconds wait_{0};  // the time-out of the phase being read
   // Received bytes not yet taken; [start_, end_) of a fixed block, so that a read lands in it
   // directly and nothing is initialised for nothing.

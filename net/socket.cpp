@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "net/deadline.h"
 #include "net/errors.h"
-#include "net/load_limits.h"
 #include "net/socket_error.h"
 
 namespace net {

@@ -12,7 +12,7 @@
 
 #include "net/address.h"
 #include "net/byte_stream.h"
-#include "net/system_socket.h"
+#include "net/sys/system_socket.h"
 
 namespace net {
 

@@ -1,6 +1,6 @@
 #include "net/socket_error.h"
 
-#include "net/system_socket.h"
+#include "net/sys/system_socket.h"
 
 namespace net {
 

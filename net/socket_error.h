@@ -5,18 +5,9 @@
 #include <string>
 
 #include "net/errors.h"
+#include "net/sys/socket_codes.h"
 
 namespace net {
-
-// The codes that the client acts on or reports itself.
-inline constexpr int WsaInterrupted = 10004;
-inline constexpr int WsaWouldBlock = 10035;
-inline constexpr int WsaConnectionAborted = 10053;
-inline constexpr int WsaConnectionReset = 10054;
-inline constexpr int WsaNotConnected = 10057;
-inline constexpr int WsaShutDown = 10058;
-inline constexpr int WsaConnectionTimedOut = 10060;
-inline constexpr int WsaHostNotFound = 11001;
 
 // The text shown after the code: the Windows Sockets wording for the codes it names, the system's
 // own text for a code it does not, empty for a code without either.

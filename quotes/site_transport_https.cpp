@@ -1,4 +1,4 @@
-#include "net/openssl_transport.h"
+#include "net/tls/openssl_transport.h"
 #include "quotes/site_transport.h"
 
 namespace quotes {

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "net/http_client.h"
-#include "net/openssl_transport.h"
+#include "net/tls/openssl_transport.h"
 #include "quotes/extraction.h"
 #include "quotes/grab.h"
 #include "quotes/quote_view.h"

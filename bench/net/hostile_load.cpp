@@ -22,7 +22,7 @@
 #include "bench/process_memory.h"
 #include "net/errors.h"
 #include "net/http_client.h"
-#include "net/openssl_transport.h"
+#include "net/tls/openssl_transport.h"
 #include "tests/support/http_response.h"
 #include "tests/support/scripted_server.h"
 

@@ -1,5 +1,5 @@
 // POSIX socket errors in Windows Sockets numbering, so that messages read as on Windows.
-#include "net/errno_codes.h"
+#include "net/sys/errno_codes.h"
 
 #include <gtest/gtest.h>
 

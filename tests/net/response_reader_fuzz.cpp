@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TStringByteSource source(response, atEnd, {piece});
   net::TResponseReader reader(source);
   try {
-    const net::TResponseHead head =
-        reader.ReadHead(limits, net::TResponseReader::TClock::time_point::max());
+    const net::TResponseHead head = reader.ReadHead(limits, net::TLoadClock::time_point::max());
     const std::string body = reader.ReadBody(head);
     if (body.size() > response.size() || body.size() > limits.MaxBodyBytes) {
       std::abort();

@@ -95,8 +95,7 @@ TEST(ResponseReaderGenerated, EveryMutatedResponseEndsInABodyOrAKnownFailure) {
     TStringByteSource source(response, atEnd, {piece});
     net::TResponseReader reader(source);
     try {
-      const net::TResponseHead head =
-          reader.ReadHead({}, net::TResponseReader::TClock::time_point::max());
+      const net::TResponseHead head = reader.ReadHead({}, net::TLoadClock::time_point::max());
       const std::string body = reader.ReadBody(head);
       ASSERT_LE(body.size(), response.size()) << testing::PrintToString(response);
       ++bodies;

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 using nettest::TStringByteSource;
 
 const net::TLoadLimits Limits;
-constexpr auto NoDeadline = net::TResponseReader::TClock::time_point::max();
+constexpr auto NoDeadline = net::TLoadClock::time_point::max();
 
 struct TOutcome {
   std::string StatusLine;
@@ -329,7 +329,7 @@ TEST(ResponseReader, HeadAndBodyPastTheirLimitsFailAtOnce) {
 
 TEST(ResponseReader, EveryWaitEndsByTheDeadline) {
   const std::string response = "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nabc";
-  const auto read = [&](net::TResponseReader::TClock::time_point deadline) {
+  const auto read = [&](net::TLoadClock::time_point deadline) {
     TStringByteSource source(response, TStringByteSource::TAtEnd::Close, {5});
     net::TResponseReader reader(source);
     std::string error;
@@ -340,7 +340,7 @@ TEST(ResponseReader, EveryWaitEndsByTheDeadline) {
     }
     return std::pair(error, source.Timeouts());
   };
-  const auto now = net::TResponseReader::TClock::now();
+  const auto now = net::TLoadClock::now();
   EXPECT_EQ(read(now - 1ms).first, "Read Timeout");
   // Five seconds left: the reads wait no longer than that, the drain no longer than its own.
   const auto [error, timeouts] = read(now + 5s);

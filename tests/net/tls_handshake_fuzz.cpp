@@ -9,8 +9,8 @@
 #include "net/address.h"
 #include "net/errors.h"
 #include "net/socket.h"
-#include "net/tls_context.h"
-#include "net/tls_stream.h"
+#include "net/tls/tls_context.h"
+#include "net/tls/tls_stream.h"
 #include "tests/support/loopback_socket.h"
 
 namespace {

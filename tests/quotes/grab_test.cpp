@@ -7,7 +7,7 @@
 
 #include "net/errors.h"
 #include "net/http_client.h"
-#include "net/openssl_transport.h"
+#include "net/tls/openssl_transport.h"
 #include "quotes/extraction.h"
 #include "quotes/section_table.h"
 #include "quotes/win1251.h"

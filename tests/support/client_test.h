@@ -12,7 +12,7 @@
 #include "net/errors.h"
 #include "net/http_client.h"
 #include "net/load_limits.h"
-#include "net/openssl_transport.h"
+#include "net/tls/openssl_transport.h"
 #include "tests/support/scheme_servers.h"
 #include "tests/support/scripted_server.h"
 

@@ -3,7 +3,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
-#include "net/socket_bio.h"
+#include "net/tls/socket_bio.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "net/tls_context.h"
+#include "net/tls/tls_context.h"
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -7,8 +7,8 @@
 
 #include <climits>
 
-#include "net/system_trust.h"
-#include "net/tls_error.h"
+#include "net/tls/system_trust.h"
+#include "net/tls/tls_error.h"
 
 namespace net {
 

@@ -1,4 +1,4 @@
-#include "net/socket_bio.h"
+#include "net/tls/socket_bio.h"
 
 #include <openssl/bio.h>
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/system_trust.h"
+#include "net/tls/system_trust.h"
 
 namespace net::sys {
 

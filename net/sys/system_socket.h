@@ -1,16 +1,20 @@
 // The system's sockets behind one small interface: Winsock 2 on Windows
-// (system_socket_windows.cpp), POSIX elsewhere (system_socket_posix.cpp). Everything above it is
-// the same on both. Every socket made here is non-blocking for its whole life and is not inherited
-// by child processes; a closed peer never raises SIGPIPE; and every failure is a Windows Sockets
-// code (POSIX errors are translated), so that messages read the same on every system.
+// (system_socket_windows.cpp), POSIX elsewhere (system_socket_posix.cpp), and the address calls
+// that both systems share (system_address.cpp). This folder is the only place where the systems
+// differ, and it includes nothing of the layers above it. Everything above it is the same on both.
+// Every socket made here is non-blocking for its whole life and is not inherited by child
+// processes; a closed peer never raises SIGPIPE; and every failure is a Windows Sockets code (POSIX
+// errors are translated), so that messages read the same on every system.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "net/address.h"
-#include "net/socket_error.h"
+#include "net/sys/socket_address.h"
+#include "net/sys/socket_codes.h"
 
 namespace net::sys {
 
@@ -59,6 +63,13 @@ int SetAbortiveClose(THandle handle);
 // Sends each write at once instead of waiting to join it with the next.
 int SetNoDelay(THandle handle);
 int LocalAddress(THandle handle, TAddress& address);
+
+// Every stream address of `host` (a name or a numeric address) on `port`, in the resolver's
+// order; empty when the resolver finds none, whatever its reason.
+std::vector<TAddress> Resolve(const std::string& host, std::uint16_t port);
+// The numeric IPv4 or IPv6 address `text` (no brackets, no name lookup) on `port`; false when
+// `text` is no such address.
+bool NumericAddress(std::string_view text, std::uint16_t port, TAddress& address);
 
 // The system's own text for a code that the Windows Sockets table does not name (a POSIX error
 // without a Windows Sockets counterpart); empty when it has none.

@@ -1,4 +1,4 @@
-#include "net/tls_error.h"
+#include "net/tls/tls_error.h"
 
 #include <openssl/err.h>
 #include <openssl/x509_vfy.h>

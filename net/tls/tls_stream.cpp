@@ -1,4 +1,4 @@
-#include "net/tls_stream.h"
+#include "net/tls/tls_stream.h"
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "net/socket_bio.h"
 #include "net/socket_error.h"
-#include "net/tls_error.h"
+#include "net/tls/socket_bio.h"
+#include "net/tls/tls_error.h"
 
 namespace net {
 
@@ -44,9 +44,10 @@ TTlsStream::TTlsStream(TSocket socket, TTlsContext& context, const std::string& 
   TTlsContext::KeepSessionsOf(ssl, &peer_);
   sound_ = true;
 
-  const TClock::time_point connectDeadline = DeadlineAfter(handshakeTimeout);
+  const TLoadClock::time_point connectDeadline = DeadlineAfter(handshakeTimeout);
   for (;;) {
-    const TClock::time_point waitDeadline = std::min(connectDeadline, DeadlineAfter(waitTimeout));
+    const TLoadClock::time_point waitDeadline =
+        std::min(connectDeadline, DeadlineAfter(waitTimeout));
     ERR_clear_error();
     const int result = SSL_connect(ssl);
     if (result == 1) {
@@ -99,7 +100,7 @@ void TTlsStream::SendAll(std::string_view bytes, std::chrono::milliseconds timeo
 
 std::size_t TTlsStream::Receive(char* buffer, std::size_t size, std::chrono::milliseconds timeout) {
   // The time-out bounds the whole call: a record that arrives a byte at a time cannot stretch it.
-  const TClock::time_point deadline = DeadlineAfter(timeout);
+  const TLoadClock::time_point deadline = DeadlineAfter(timeout);
   SSL* ssl = ssl_.get();
   for (;;) {
     ERR_clear_error();
@@ -149,7 +150,7 @@ bool TTlsStream::Resumed() const {
   return SSL_session_reused(ssl_.get()) == 1;
 }
 
-bool TTlsStream::AwaitRetry(int error, TClock::time_point deadline, TTlsPhase phase) {
+bool TTlsStream::AwaitRetry(int error, TLoadClock::time_point deadline, TTlsPhase phase) {
   short events;
   if (error == SSL_ERROR_WANT_READ) {
     events = TSocket::Readable;

@@ -9,8 +9,9 @@
 #include <cstring>
 #include <memory>
 
-#include "net/errno_codes.h"
-#include "net/system_socket.h"
+#include "net/sys/errno_codes.h"
+#include "net/sys/poll_events.h"
+#include "net/sys/system_socket.h"
 
 namespace net::sys {
 
@@ -87,6 +88,8 @@ const sockaddr* Raw(const TAddress& address) {
 int SetOption(THandle handle, int level, int name, int value) {
   return Result(::setsockopt(Fd(handle), level, name, &value, sizeof value));
 }
+
+constexpr TPollFlags Flags{POLLIN, POLLOUT, POLLERR | POLLHUP | POLLNVAL};
 
 }  // namespace
 
@@ -201,25 +204,13 @@ long Receive(THandle handle, char* buffer, std::size_t size, bool peek, int& err
 
 int Poll(TPollEntry* entries, std::size_t count, int timeoutMs, int& error) {
   std::unique_ptr<pollfd[]> fds(new pollfd[count]);
-  for (std::size_t i = 0; i < count; ++i) {
-    const short wanted = entries[i].Wanted;
-    fds[i] = {Fd(entries[i].Handle),
-              static_cast<short>(((wanted & Readable) ? POLLIN : 0) |
-                                 ((wanted & Writable) ? POLLOUT : 0)),
-              0};
-  }
+  ToPollRecords(entries, fds.get(), count, Flags, Fd);
   const int ready = ::poll(fds.get(), count, timeoutMs < 0 ? -1 : timeoutMs);
   if (ready < 0) {
     error = LastError();
     return -1;
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    const short found = fds[i].revents;
-    const bool failed = (found & (POLLERR | POLLHUP | POLLNVAL)) != 0;
-    entries[i].Ready =
-        static_cast<short>(entries[i].Wanted & (((found & POLLIN) || failed ? Readable : 0) |
-                                                ((found & POLLOUT) || failed ? Writable : 0)));
-  }
+  FromPollRecords(fds.get(), entries, count, Flags);
   return ready;
 }
 

@@ -7,7 +7,8 @@
 #include <memory>
 #include <mutex>
 
-#include "net/system_socket.h"
+#include "net/sys/poll_events.h"
+#include "net/sys/system_socket.h"
 
 namespace net::sys {
 
@@ -40,6 +41,8 @@ int SetOption(THandle handle, int level, int name, int value) {
   return Result(::setsockopt(Native(handle), level, name, reinterpret_cast<const char*>(&option),
                              sizeof option));
 }
+
+constexpr TPollFlags Flags{POLLRDNORM, POLLWRNORM, POLLERR | POLLHUP | POLLNVAL};
 
 int Clamp(std::size_t size) {
   return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(size);
@@ -159,25 +162,13 @@ long Receive(THandle handle, char* buffer, std::size_t size, bool peek, int& err
 
 int Poll(TPollEntry* entries, std::size_t count, int timeoutMs, int& error) {
   std::unique_ptr<WSAPOLLFD[]> fds(new WSAPOLLFD[count]);
-  for (std::size_t i = 0; i < count; ++i) {
-    const short wanted = entries[i].Wanted;
-    fds[i] = {Native(entries[i].Handle),
-              static_cast<short>(((wanted & Readable) ? POLLRDNORM : 0) |
-                                 ((wanted & Writable) ? POLLWRNORM : 0)),
-              0};
-  }
+  ToPollRecords(entries, fds.get(), count, Flags, Native);
   const int ready = ::WSAPoll(fds.get(), static_cast<ULONG>(count), timeoutMs < 0 ? -1 : timeoutMs);
   if (ready == SOCKET_ERROR) {
     error = LastError();
     return -1;
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    const short found = fds[i].revents;
-    const bool failed = (found & (POLLERR | POLLHUP | POLLNVAL)) != 0;
-    entries[i].Ready =
-        static_cast<short>(entries[i].Wanted & (((found & POLLRDNORM) || failed ? Readable : 0) |
-                                                ((found & POLLWRNORM) || failed ? Writable : 0)));
-  }
+  FromPollRecords(fds.get(), entries, count, Flags);
   return ready;
 }
 

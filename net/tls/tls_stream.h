@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "net/byte_stream.h"
-#include "net/load_limits.h"
+#include "net/deadline.h"
 #include "net/socket.h"
-#include "net/tls_context.h"
-#include "net/tls_error.h"
+#include "net/tls/tls_context.h"
+#include "net/tls/tls_error.h"
 
 namespace net {
 
@@ -46,12 +46,11 @@ class TTlsStream final : public TByteStream {
   struct TFreeSsl {
     void operator()(SSL* ssl) const;
   };
-  using TClock = TLoadClock;
 
   // Handles `error` (SSL_get_error's) of an OpenSSL call that did not succeed: waits, at most
   // until `deadline`, for what the call needs before it can be tried again (true), or returns
   // false when time ran out first. Throws the failure when it cannot be tried again.
-  bool AwaitRetry(int error, TClock::time_point deadline, TTlsPhase phase);
+  bool AwaitRetry(int error, TLoadClock::time_point deadline, TTlsPhase phase);
   [[noreturn]] void Fail(int error, TTlsPhase phase);
 
   TSocket socket_;

@@ -1,6 +1,6 @@
 #include <openssl/ssl.h>
 
-#include "net/system_trust.h"
+#include "net/tls/system_trust.h"
 
 namespace net::sys {
 

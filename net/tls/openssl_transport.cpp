@@ -1,7 +1,7 @@
-#include "net/openssl_transport.h"
+#include "net/tls/openssl_transport.h"
 
-#include "net/tls_context.h"
-#include "net/tls_stream.h"
+#include "net/tls/tls_context.h"
+#include "net/tls/tls_stream.h"
 
 namespace net {
 
