@@ -39,28 +39,28 @@ constexpr int ClientHeight = 649;
 
 // The text styles of the window's design.
 QFont HeaderStyle() {
-  return MakeFont(widgets::kArialUnicodeFace, -32, true);
+  return MakeFont(widgets::ArialUnicodeFace, -32, true);
 }
 QFont RowCaptionStyle() {
-  return MakeFont(widgets::kCourierNewFace, -16);
+  return MakeFont(widgets::CourierNewFace, -16);
 }
 QFont BracketStyle() {
-  return MakeFont(widgets::kCourierNewFace, -16, true);
+  return MakeFont(widgets::CourierNewFace, -16, true);
 }
 QFont LinkStyle() {
-  return MakeFont(widgets::kCourierNewFace, -16);
+  return MakeFont(widgets::CourierNewFace, -16);
 }
 QFont PageCaptionStyle() {
-  return MakeFont(widgets::kCourierNewFace, -13);
+  return MakeFont(widgets::CourierNewFace, -13);
 }
 QFont NextLinkStyle() {
-  return MakeFont(widgets::kCourierNewFace, -19, true);
+  return MakeFont(widgets::CourierNewFace, -19, true);
 }
 QFont ViewStyle() {
-  return MakeFont(widgets::kArialFace, -12);
+  return MakeFont(widgets::ArialFace, -12);
 }
 QFont WindowFont() {
-  return MakeFont(widgets::kMsSansSerifFace, -11);
+  return MakeFont(widgets::MsSansSerifFace, -11);
 }
 
 TLabel* MakeLabel(QWidget* parent, int left, int top, const char* caption, const QFont& font,
@@ -215,7 +215,7 @@ void TForm1::SetPagerVisibility(bool spin, bool next, bool lbSpin) {
 
 void TForm1::FormCreate() {
   setWindowTitle(QString::fromUtf8(Caption));
-  Label1->setText(QString::fromUtf8(HeaderText));
+  Label1->SetCaption(QString::fromUtf8(HeaderText));
   Grab(quotes::StartupAddress(baseAddress_), qsLatest);
   RatingMode = false;
   const std::int32_t pages =

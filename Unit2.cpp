@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -18,15 +17,15 @@ TAboutBox* AboutBox = nullptr;
 
 namespace {
 
-const QString kCaption = QStringLiteral("About");
-const QString kProductName = QStringLiteral("Quotvane");
-const QString kVersion = QStringLiteral("v1.0");
-const QString kCopyright = QStringLiteral("Copyright © 2026 Quotvane developers");
-const QString kComments = QStringLiteral("Автор: команда Quotvane");
-const QString kDesignRights = QStringLiteral("Права на дизайн — у сотрудников сайта цитат");
+const QString Caption = QStringLiteral("About");
+const QString ProductNameText = QStringLiteral("Quotvane");
+const QString VersionText = QStringLiteral("v1.0");
+const QString CopyrightText = QStringLiteral("Copyright © 2026 Quotvane developers");
+const QString CommentsText = QStringLiteral("Автор: команда Quotvane");
+const QString DesignRightsText = QStringLiteral("Права на дизайн — у сотрудников сайта цитат");
 
-constexpr QSize kClientSize(298, 213);
-constexpr QSize kPictureSize(97, 73);
+constexpr QSize ClientSize(298, 213);
+constexpr QSize PictureSize(97, 73);
 
 widgets::TLabel* MakeLabel(const QString& text, QPoint position, QWidget* container,
                            const QFont& font) {
@@ -40,8 +39,8 @@ widgets::TLabel* MakeLabel(const QString& text, QPoint position, QWidget* contai
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
-  setWindowTitle(kCaption);
-  setFixedSize(kClientSize);
+  setWindowTitle(Caption);
+  setFixedSize(ClientSize);
   setWindowModality(Qt::ApplicationModal);
   QPalette colours = palette();
   colours.setColor(QPalette::Window, widgets::clBtnFace);
@@ -51,7 +50,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   colours.setColor(QPalette::Light, widgets::clBtnHighlight);
   colours.setColor(QPalette::Dark, widgets::clBtnShadow);
   setPalette(colours);
-  const QFont dialogFont = widgets::MakeFont(widgets::kMsSansSerifFace, -11);
+  const QFont dialogFont = widgets::MakeFont(widgets::MsSansSerifFace, -11);
   setFont(dialogFont);
 
   // A sunken one-pixel box draws a lowered outer and a raised inner bevel: an engraved frame.
@@ -63,16 +62,16 @@ TAboutBox::TAboutBox(QWidget* parent)
   Panel1->setFocusPolicy(Qt::NoFocus);
 
   ProgramIcon = new QLabel(Panel1);
-  ProgramIcon->setGeometry(QRect(QPoint(8, 16), kPictureSize));
-  ProgramIcon->setPixmap(pictures::AboutPicture().scaled(kPictureSize, Qt::IgnoreAspectRatio,
+  ProgramIcon->setGeometry(QRect(QPoint(8, 16), PictureSize));
+  ProgramIcon->setPixmap(pictures::AboutPicture().scaled(PictureSize, Qt::IgnoreAspectRatio,
                                                          Qt::SmoothTransformation));
 
-  ProductName = MakeLabel(kProductName, QPoint(112, 16), Panel1,
-                          widgets::MakeFont(widgets::kCourierNewFace, -19));
-  Version = MakeLabel(kVersion, QPoint(192, 40), Panel1, dialogFont);
-  Copyright = MakeLabel(kCopyright, QPoint(8, 104), Panel1, dialogFont);
-  Comments = MakeLabel(kComments, QPoint(112, 80), Panel1, dialogFont);
-  Label1 = MakeLabel(kDesignRights, QPoint(8, 128), Panel1, dialogFont);
+  ProductName = MakeLabel(ProductNameText, QPoint(112, 16), Panel1,
+                          widgets::MakeFont(widgets::CourierNewFace, -19));
+  Version = MakeLabel(VersionText, QPoint(192, 40), Panel1, dialogFont);
+  Copyright = MakeLabel(CopyrightText, QPoint(8, 104), Panel1, dialogFont);
+  Comments = MakeLabel(CommentsText, QPoint(112, 80), Panel1, dialogFont);
+  Label1 = MakeLabel(DesignRightsText, QPoint(8, 128), Panel1, dialogFont);
 
   OKButton = new QPushButton(QStringLiteral("OK"), this);
   OKButton->setGeometry(111, 180, 75, 25);
@@ -89,19 +88,16 @@ TAboutBox::~TAboutBox() {
 }
 
 void TAboutBox::FormCreate() {
-  Comments->setText(kComments);
-  Copyright->setText(kCopyright);
-  Label1->setText(kDesignRights);
-  ProductName->setText(kProductName);
-  Version->setText(kVersion);
+  Comments->SetCaption(CommentsText);
+  Copyright->SetCaption(CopyrightText);
+  Label1->SetCaption(DesignRightsText);
+  ProductName->SetCaption(ProductNameText);
+  Version->SetCaption(VersionText);
 }
 
-int TAboutBox::ShowModalOver(QWidget* main_window) {
-  const QPointer<QWidget> previous = main_window;
-  const QPointer<QWidget> focused = main_window ? main_window->focusWidget() : nullptr;
-
+int TAboutBox::ShowModalOver(QWidget* mainWindow) {
   if (!placed_) {
-    QScreen* screen = main_window ? main_window->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = mainWindow ? mainWindow->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen->geometry();
     // Before the first showing the frame is not known yet, so this centres the client area.
     const QSize outer = frameGeometry().size();
@@ -109,18 +105,10 @@ int TAboutBox::ShowModalOver(QWidget* main_window) {
          area.y() + (area.height() - outer.height()) / 2);
     placed_ = true;
   } else {
-    move(last_position_);
+    move(lastPosition_);
   }
   OKButton->setFocus();
-  const int result = widgets::TApplication::ExecModal(*this);
-
-  if (previous) {
-    previous->activateWindow();
-    if (focused) {
-      focused->setFocus(Qt::ActiveWindowFocusReason);
-    }
-  }
-  return result;
+  return widgets::TApplication::ExecModal(*this);
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {
@@ -133,6 +121,6 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void TAboutBox::hideEvent(QHideEvent* event) {
-  last_position_ = pos();
+  lastPosition_ = pos();
   QDialog::hideEvent(event);
 }

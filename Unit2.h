@@ -33,9 +33,9 @@ class TAboutBox : public QDialog {
   void FormCreate();
 
   // Shows the box modally and returns its result. The first showing centres it on the screen of
-  // `main_window`; later ones reopen it where it was last. Afterwards `main_window` is active
-  // again with its focused control.
-  int ShowModalOver(QWidget* main_window);
+  // `mainWindow`; later ones reopen it where it was last. Afterwards the window that was active
+  // (the main window) is active again with its focused control.
+  int ShowModalOver(QWidget* mainWindow);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -43,7 +43,7 @@ class TAboutBox : public QDialog {
 
  private:
   bool placed_ = false;
-  QPoint last_position_;
+  QPoint lastPosition_;
 };
 
 // The program's one About box, built by the main window the first time it is asked for, and

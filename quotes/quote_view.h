@@ -53,15 +53,15 @@ class TStringQuoteView final : public TQuoteView {
   const std::string& Text() const override { return text_; }
   void SetText(std::string text) override {
     text_ = std::move(text);
-    ++set_text_calls_;
+    ++setTextCalls_;
   }
 
-  int SetTextCalls() const { return set_text_calls_; }
+  int SetTextCalls() const { return setTextCalls_; }
 
  private:
   std::size_t capacity_;
   std::string text_;
-  int set_text_calls_ = 0;
+  int setTextCalls_ = 0;
 };
 
 }  // namespace quotes

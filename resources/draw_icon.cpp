@@ -17,25 +17,25 @@
 
 namespace {
 
-constexpr int kGrid = 32;
-const QColor kInk(0, 0, 0);
-const QColor kTile(0xFF, 0xF4, 0xD6);
+constexpr int Grid = 32;
+const QColor Ink(0, 0, 0);
+const QColor Tile(0xFF, 0xF4, 0xD6);
 
 QImage DrawIcon(int size) {
   QImage image(size, size, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
-  const bool smooth = size != kGrid;
+  const bool smooth = size != Grid;
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, smooth);
-  painter.scale(static_cast<double>(size) / kGrid, static_cast<double>(size) / kGrid);
+  painter.scale(static_cast<double>(size) / Grid, static_cast<double>(size) / Grid);
   // The outlines lie on half-pixel lines of the grid, so at 32 each pen covers whole pixels: the
   // rim the outermost one, each 3-unit stroke three. Smaller, the rim stays one whole pixel wide
   // at the edge, or it would fade into a grey haze.
-  const double rim = std::max(1.0, static_cast<double>(kGrid) / size);
-  painter.setPen(QPen(kInk, rim));
-  painter.setBrush(kTile);
-  painter.drawRoundedRect(QRectF(rim / 2, rim / 2, kGrid - rim, kGrid - rim), 6, 6);  // the tile
-  painter.setPen(QPen(kInk, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const double rim = std::max(1.0, static_cast<double>(Grid) / size);
+  painter.setPen(QPen(Ink, rim));
+  painter.setBrush(Tile);
+  painter.drawRoundedRect(QRectF(rim / 2, rim / 2, Grid - rim, Grid - rim), 6, 6);  // the tile
+  painter.setPen(QPen(Ink, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(Qt::NoBrush);
   painter.drawRoundedRect(QRectF(3.5, 15.5, 7, 8), 3, 3);      // the small "o"
   painter.drawLine(QPointF(13.5, 25.5), QPointF(17.5, 25.5));  // the underscore
@@ -44,7 +44,7 @@ QImage DrawIcon(int size) {
   if (!smooth) {
     // Only these colours occur; an indexed image keeps the file small and states it.
     image = image.convertToFormat(QImage::Format_Indexed8,
-                                  QVector<QRgb>{qRgba(0, 0, 0, 0), kInk.rgba(), kTile.rgba()},
+                                  QVector<QRgb>{qRgba(0, 0, 0, 0), Ink.rgba(), Tile.rgba()},
                                   Qt::ThresholdDither | Qt::AvoidDither);
   }
   return image;

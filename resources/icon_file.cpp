@@ -17,7 +17,7 @@ struct TPicture {
   std::uint32_t Size = 0;
 };
 
-constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+constexpr char PngSignature[] = "\x89PNG\r\n\x1a\n";
 
 std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
@@ -31,7 +31,7 @@ std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
 bool ReadPicture(const char* path, TPicture& picture) {
   std::ifstream in(path, std::ios::binary);
   picture.Bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (picture.Bytes.size() < 24 || picture.Bytes.compare(0, 8, kPngSignature) != 0 ||
+  if (picture.Bytes.size() < 24 || picture.Bytes.compare(0, 8, PngSignature) != 0 ||
       picture.Bytes.compare(12, 4, "IHDR") != 0) {
     std::fprintf(stderr, "quotvane_icon_file: %s is not a PNG picture\n", path);
     return false;

@@ -14,9 +14,9 @@ namespace {
 
 // The command line Qt gets: the program's name and nothing else. Qt keeps referring to it, so it
 // lives as long as the program.
-int program_argc = 1;
-char program_name[] = "quotvane";
-char* program_argv[] = {program_name, nullptr};
+int programArgc = 1;
+char programName[] = "quotvane";
+char* programArgv[] = {programName, nullptr};
 
 std::string MessageOf(const std::exception_ptr& error) {
   try {
@@ -42,9 +42,9 @@ class TRunningFrame {
 
 }  // namespace
 
-TApplication::TApplication() : QApplication(program_argc, program_argv) {
+TApplication::TApplication() : QApplication(programArgc, programArgv) {
   // The title of the program's taskbar entry and of every error box.
-  setApplicationName(kApplicationTitle);
+  setApplicationName(ApplicationTitle);
   // Wayland shells find the installed desktop entry, and so the icon, by this name.
   setDesktopFileName(QStringLiteral(QUOTVANE_APP_ID));
   // The icon of every window of the program, boxes included.
@@ -102,11 +102,11 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
   }
 }
 
-void TApplication::Resume(const std::function<void()>& qt_call) {
+void TApplication::Resume(const std::function<void()>& qtCall) {
   TApplication& app = Instance();
   {
     const TRunningFrame frame(app.running_);
-    qt_call();
+    qtCall();
   }
   if (app.held_) {
     std::rethrow_exception(std::exchange(app.held_, nullptr));
@@ -115,23 +115,31 @@ void TApplication::Resume(const std::function<void()>& qt_call) {
 
 void TApplication::WindowCreated(QWidget& window) {
   TApplication& app = Instance();
-  if (app.main_window_ == nullptr) {
-    app.main_window_ = &window;
+  if (app.mainWindow_ == nullptr) {
+    app.mainWindow_ = &window;
   }
 }
 
 QWidget* TApplication::MainWindow() {
-  return Instance().main_window_;
+  return Instance().mainWindow_;
 }
 
 int TApplication::ExecModal(QDialog& dialog) {
   TApplication& app = Instance();
-  app.mouse_press_.End();
+  const QPointer<QWidget> active = activeWindow();
+  const QPointer<QWidget> focused = active ? active->focusWidget() : nullptr;
+  app.mousePress_.End();
   const int running = std::exchange(app.running_, 0);
   std::exception_ptr held = std::exchange(app.held_, nullptr);
   const int result = dialog.exec();
   app.running_ = running;
   app.held_ = std::move(held);
+  if (active) {
+    active->activateWindow();
+    if (focused) {
+      focused->setFocus(Qt::ActiveWindowFocusReason);
+    }
+  }
   return result;
 }
 

@@ -31,7 +31,7 @@ class TApplication : public QApplication {
 
   // Makes a call into Qt that may send events to our handlers before it returns (showing or
   // hiding a control, moving the focus) and raises, right after it, the error one of them held.
-  static void Resume(const std::function<void()>& qt_call);
+  static void Resume(const std::function<void()>& qtCall);
 
   // Tells the application that the creation of `window` has completed. The first such window is
   // the main window for as long as it lives: the boxes shown meanwhile belong to it.
@@ -41,7 +41,8 @@ class TApplication : public QApplication {
 
   // Runs `dialog` modally. Any mouse press ends first, as the windows underneath are about to be
   // disabled; and what happens inside the dialog's own loop is caused by none of the handlers
-  // running around it, so its errors are shown there.
+  // running around it, so its errors are shown there. Afterwards the window that was active is
+  // active again, with its focused control.
   static int ExecModal(QDialog& dialog);
 
  private:
@@ -49,8 +50,8 @@ class TApplication : public QApplication {
 
   int running_ = 0;  // handlers and Resume calls in progress, one inside the other
   std::exception_ptr held_;
-  QPointer<QWidget> main_window_;
-  TMousePress mouse_press_{*this};
+  QPointer<QWidget> mainWindow_;
+  TMousePress mousePress_{*this};
 };
 
 }  // namespace widgets

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QWidget>
 
 #include "widgets/application.h"
@@ -20,7 +19,7 @@ QString ErrorBoxText(const std::string& message) {
 }
 
 TErrorBox::TErrorBox(const QString& text, QWidget* parent)
-    : QMessageBox(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), QString(),
+    : QMessageBox(QMessageBox::Critical, QString::fromLatin1(ApplicationTitle), QString(),
                   QMessageBox::Ok, parent),
       text_(text) {
   setWindowModality(Qt::ApplicationModal);
@@ -49,18 +48,8 @@ void TErrorBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void ShowErrorBox(const std::string& message) {
-  const QPointer<QWidget> active = QApplication::activeWindow();
-  const QPointer<QWidget> focused = active ? active->focusWidget() : nullptr;
-
   TErrorBox box(ErrorBoxText(message), TApplication::MainWindow());
   TApplication::ExecModal(box);
-
-  if (active) {
-    active->activateWindow();
-    if (focused) {
-      focused->setFocus(Qt::ActiveWindowFocusReason);
-    }
-  }
 }
 
 }  // namespace widgets

@@ -8,7 +8,7 @@
 namespace widgets {
 
 // The application title: the title of every error box.
-inline constexpr char kApplicationTitle[] = "Quotvane";
+inline constexpr char ApplicationTitle[] = "Quotvane";
 
 // The message decoded from Windows-1251, with "." appended when it is not empty and its last
 // character's code lies above that of "." (so after a letter, digit or ":", not after ".", "!",

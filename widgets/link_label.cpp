@@ -13,7 +13,7 @@ TLabel::TLabel(QWidget* parent) : TLabel(QString(), parent) {}
 
 TLabel::TLabel(const QString& text, QWidget* parent) : QLabel(parent) {
   SetUp();
-  setText(text);
+  SetCaption(text);
 }
 
 TLabel::TLabel(const QString& text, const QFont& font, QWidget* parent, bool visible)
@@ -23,7 +23,7 @@ TLabel::TLabel(const QString& text, const QFont& font, QWidget* parent, bool vis
     setVisible(false);
   }
   setFont(font);
-  setText(text);
+  SetCaption(text);
 }
 
 void TLabel::SetUp() {
@@ -32,7 +32,7 @@ void TLabel::SetUp() {
   setAutoFillBackground(true);
 }
 
-void TLabel::setText(const QString& text) {
+void TLabel::SetCaption(const QString& text) {
   QLabel::setText(text);
   captioned_ = true;
   FitToText();
@@ -40,8 +40,8 @@ void TLabel::setText(const QString& text) {
 
 void TLabel::setVisible(bool visible) {
   hidden_ = !visible;
-  if (visible && fit_pending_) {
-    fit_pending_ = false;
+  if (visible && fitPending_) {
+    fitPending_ = false;
     adjustSize();
   }
   QLabel::setVisible(visible);
@@ -50,7 +50,7 @@ void TLabel::setVisible(bool visible) {
 void TLabel::FitToText() {
   // A hidden label may be in a font nothing on screen uses yet; laying it out can wait.
   if (hidden_) {
-    fit_pending_ = true;
+    fitPending_ = true;
     return;
   }
   adjustSize();
@@ -86,7 +86,7 @@ void TLabel::changeEvent(QEvent* event) {
 
 void TLabel::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
-    left_pressed_ = true;
+    leftPressed_ = true;
   }
   // Accepted, so the press does not travel on to the container.
   event->accept();
@@ -99,10 +99,10 @@ void TLabel::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TLabel::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
-  if (event->button() != Qt::LeftButton || !left_pressed_) {
+  if (event->button() != Qt::LeftButton || !leftPressed_) {
     return;
   }
-  left_pressed_ = false;
+  leftPressed_ = false;
   if (rect().contains(event->position().toPoint()) && OnClick) {
     TApplication::Dispatch(OnClick);
   }

@@ -19,10 +19,10 @@ class TLabel : public QLabel {
   // hidden is laid out only when it is first shown.
   TLabel(const QString& text, const QFont& font, QWidget* parent, bool visible = true);
 
-  // Hides QLabel::setText so that a new caption resizes the label; call it through TLabel. Once
-  // captioned, the label takes the size of its text on every text or font change; while hidden
-  // on purpose, at its next showing.
-  void setText(const QString& text);
+  // Sets the text and resizes the label to it. Once captioned, the label takes the size of its
+  // text on every caption or font change; while hidden on purpose, at its next showing. Captions
+  // go through here only: QLabel::setText would change the text without the size.
+  void SetCaption(const QString& text);
   void setVisible(bool visible) override;
 
   void SetFontColor(QColor colour);
@@ -49,10 +49,10 @@ class TLabel : public QLabel {
   void SetUp();
   void FitToText();
 
-  bool left_pressed_ = false;
+  bool leftPressed_ = false;
   bool captioned_ = false;
-  bool hidden_ = false;       // hidden on purpose, not just inside a window not shown yet
-  bool fit_pending_ = false;  // the caption or font changed while hidden
+  bool hidden_ = false;      // hidden on purpose, not just inside a window not shown yet
+  bool fitPending_ = false;  // the caption or font changed while hidden
 };
 
 }  // namespace widgets

@@ -19,7 +19,7 @@ namespace widgets {
 namespace {
 
 // Outside every control of the window, so the release lands on none of them.
-constexpr QPointF kOutside(-1, -1);
+constexpr QPointF Outside(-1, -1);
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void TMousePress::End() {
       continue;
     }
     held.setFlag(button, false);
-    qt_handleMouseEvent(window_, kOutside, global_, held, button, QEvent::MouseButtonRelease,
+    qt_handleMouseEvent(window_, Outside, global_, held, button, QEvent::MouseButtonRelease,
                         QGuiApplication::keyboardModifiers(), static_cast<int>(timestamp_));
   }
 }

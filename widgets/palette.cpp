@@ -4,12 +4,12 @@
 
 namespace widgets {
 
-QFont MakeFont(const QString& face, int stored_height, bool bold) {
+QFont MakeFont(const QString& face, int storedHeight, bool bold) {
   QFont font(face);
   // When the face is missing, fall back to one of the same kind rather than to any face at all.
-  font.setStyleHint(face == QLatin1String(kCourierNewFace) ? QFont::TypeWriter : QFont::SansSerif);
-  if (stored_height != 0) {
-    font.setPixelSize(std::abs(stored_height));
+  font.setStyleHint(face == QLatin1String(CourierNewFace) ? QFont::TypeWriter : QFont::SansSerif);
+  if (storedHeight != 0) {
+    font.setPixelSize(std::abs(storedHeight));
   }
   font.setBold(bold);
   return font;

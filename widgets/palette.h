@@ -24,23 +24,23 @@ inline const QColor clWhite{255, 255, 255};
 
 #ifdef Q_OS_WIN
 // The Windows faces the designs name, which Windows has.
-inline constexpr char kArialFace[] = "Arial";
-inline constexpr char kArialUnicodeFace[] = "Arial Unicode MS";
-inline constexpr char kCourierNewFace[] = "Courier New";
-inline constexpr char kMsSansSerifFace[] = "MS Sans Serif";
+inline constexpr char ArialFace[] = "Arial";
+inline constexpr char ArialUnicodeFace[] = "Arial Unicode MS";
+inline constexpr char CourierNewFace[] = "Courier New";
+inline constexpr char MsSansSerifFace[] = "MS Sans Serif";
 #else
 // Faces used in place of the Windows faces the designs name. Liberation Sans and Liberation Mono
 // share Arial's and Courier New's metrics, so texts keep their designed widths; the two other
 // sans faces map to Liberation Sans too, as both are close to Arial in shape and width.
-inline constexpr char kArialFace[] = "Liberation Sans";
-inline constexpr char kArialUnicodeFace[] = "Liberation Sans";
-inline constexpr char kCourierNewFace[] = "Liberation Mono";
-inline constexpr char kMsSansSerifFace[] = "Liberation Sans";
+inline constexpr char ArialFace[] = "Liberation Sans";
+inline constexpr char ArialUnicodeFace[] = "Liberation Sans";
+inline constexpr char CourierNewFace[] = "Liberation Mono";
+inline constexpr char MsSansSerifFace[] = "Liberation Sans";
 #endif
 
 // A font of `face` from a height as the designs store it: a negative height is the character
 // height in pixels; a positive one (a cell height) is taken as a pixel size too, and 0 keeps the
 // default size.
-QFont MakeFont(const QString& face, int stored_height, bool bold = false);
+QFont MakeFont(const QString& face, int storedHeight, bool bold = false);
 
 }  // namespace widgets

@@ -33,7 +33,7 @@ QString ScreenText(std::string_view bytes) {
 }
 
 QFont QuoteViewFont() {
-  return MakeFont(kArialFace, -12);
+  return MakeFont(ArialFace, -12);
 }
 
 TQuoteMemo::TQuoteMemo(QWidget* parent, std::size_t capacity)
@@ -71,13 +71,13 @@ void TQuoteMemo::SetText(std::string text) {
 
 void TQuoteMemo::MarkStale() {
   stale_ = true;
-  if (!sync_posted_) {
-    sync_posted_ = true;
+  if (!syncPosted_) {
+    syncPosted_ = true;
     // Queued to this object, so the call is dropped if the view goes away first.
     QMetaObject::invokeMethod(
         this,
         [this] {
-          sync_posted_ = false;
+          syncPosted_ = false;
           TApplication::Dispatch([this] { SyncDisplay(); });
         },
         Qt::QueuedConnection);

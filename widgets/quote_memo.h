@@ -54,7 +54,7 @@ class TQuoteMemo : public QPlainTextEdit, public quotes::TQuoteView {
   std::size_t capacity_;
   std::string text_;
   bool stale_ = false;
-  bool sync_posted_ = false;
+  bool syncPosted_ = false;
 };
 
 }  // namespace widgets

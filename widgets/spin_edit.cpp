@@ -20,23 +20,23 @@ namespace widgets {
 
 namespace {
 
-constexpr std::int32_t kIncrement = 1;
-constexpr int kButtonWidth = 15;
-constexpr int kRepeatDelayMs = 400;
-constexpr int kRepeatIntervalMs = 100;
+constexpr std::int32_t Increment = 1;
+constexpr int ButtonWidth = 15;
+constexpr int RepeatDelayMs = 400;
+constexpr int RepeatIntervalMs = 100;
 
-bool IsTypableChar(QChar c, const QString& decimal_point) {
+bool IsTypableChar(QChar c, const QString& decimalPoint) {
   // Characters that print nothing (Backspace's, Delete's, Ctrl+letter's) are editing commands.
   if (!c.isPrint()) {
     return true;
   }
-  return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || decimal_point.contains(c);
+  return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || decimalPoint.contains(c);
 }
 
 bool IsTypable(const QString& text) {
-  const QString decimal_point = QLocale().decimalPoint();
+  const QString decimalPoint = QLocale().decimalPoint();
   for (const QChar c : text) {
-    if (!IsTypableChar(c, decimal_point)) {
+    if (!IsTypableChar(c, decimalPoint)) {
       return false;
     }
   }
@@ -52,8 +52,8 @@ QToolButton* MakeStepButton(QWidget* parent, Qt::ArrowType arrow) {
   button->setArrowType(arrow);
   button->setFocusPolicy(Qt::NoFocus);
   button->setAutoRepeat(true);
-  button->setAutoRepeatDelay(kRepeatDelayMs);
-  button->setAutoRepeatInterval(kRepeatIntervalMs);
+  button->setAutoRepeatDelay(RepeatDelayMs);
+  button->setAutoRepeatInterval(RepeatIntervalMs);
   return button;
 }
 
@@ -61,9 +61,9 @@ QToolButton* MakeStepButton(QWidget* parent, Qt::ArrowType arrow) {
 
 // The edit field inside the box: filters typed characters, turns the arrow keys into steps and
 // runs the box's exit check when the focus leaves for another control.
-class SpinTextField : public QLineEdit {
+class TSpinTextField : public QLineEdit {
  public:
-  explicit SpinTextField(TSpinEdit* owner) : QLineEdit(owner), owner_(owner) {
+  explicit TSpinTextField(TSpinEdit* owner) : QLineEdit(owner), owner_(owner) {
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { FocusMoved(now); });
   }
@@ -80,7 +80,7 @@ class SpinTextField : public QLineEdit {
     if (owner_ != nullptr && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
       event->accept();
       TApplication::Dispatch(
-          [this, up = event->key() == Qt::Key_Up] { owner_->Step(up ? kIncrement : -kIncrement); });
+          [this, up = event->key() == Qt::Key_Up] { owner_->Step(up ? Increment : -Increment); });
       return;
     }
     const bool shortcut = (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0;
@@ -98,8 +98,8 @@ class SpinTextField : public QLineEdit {
       return;
     }
     QApplication::beep();
-    QInputMethodEvent without_commit(event->preeditString(), event->attributes());
-    QLineEdit::inputMethodEvent(&without_commit);
+    QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&withoutCommit);
   }
 
   void focusInEvent(QFocusEvent* event) override {
@@ -157,9 +157,9 @@ class SpinTextField : public QLineEdit {
 
 TSpinEdit::TSpinEdit(QWidget* parent)
     : QWidget(parent),
-      editor_(new SpinTextField(this)),
-      up_button_(MakeStepButton(this, Qt::UpArrow)),
-      down_button_(MakeStepButton(this, Qt::DownArrow)) {
+      editor_(new TSpinTextField(this)),
+      upButton_(MakeStepButton(this, Qt::UpArrow)),
+      downButton_(MakeStepButton(this, Qt::DownArrow)) {
   editor_->setText(QStringLiteral("0"));
   // Tab focus only: a click on a step button then reaches the button with the focus still
   // elsewhere, and the button itself brings it in with the whole text selected.
@@ -167,8 +167,8 @@ TSpinEdit::TSpinEdit(QWidget* parent)
   setFocusProxy(editor_);
 
   // clicked() alone carries every step: auto-repeat also emits pressed() and released().
-  for (QToolButton* button : {up_button_, down_button_}) {
-    const std::int32_t delta = button == up_button_ ? kIncrement : -kIncrement;
+  for (QToolButton* button : {upButton_, downButton_}) {
+    const std::int32_t delta = button == upButton_ ? Increment : -Increment;
     connect(button, &QToolButton::clicked, this,
             [this, delta] { TApplication::Dispatch([this, delta] { Step(delta); }); });
     connect(button, &QToolButton::pressed, this,
@@ -185,7 +185,7 @@ TSpinEdit::~TSpinEdit() {
 
 std::int32_t TSpinEdit::Value() const {
   std::int32_t value = 0;
-  return quotes::TryParseInteger(ToWin1251(Text()), value) ? value : min_value_;
+  return quotes::TryParseInteger(ToWin1251(Text()), value) ? value : minValue_;
 }
 
 void TSpinEdit::SetValue(std::int32_t value) {
@@ -203,11 +203,11 @@ QLineEdit* TSpinEdit::Editor() const {
 }
 
 QAbstractButton* TSpinEdit::UpButton() const {
-  return up_button_;
+  return upButton_;
 }
 
 QAbstractButton* TSpinEdit::DownButton() const {
-  return down_button_;
+  return downButton_;
 }
 
 QSize TSpinEdit::sizeHint() const {
@@ -231,25 +231,25 @@ void TSpinEdit::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // The buttons sit inside the field's frame at its right end; the text stops short of them.
   const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, editor_);
-  const int inner_height = std::max(height() - 2 * frame, 2);
-  const int button_width = std::min(kButtonWidth, std::max(width() / 3, 1));
-  const int left = width() - frame - button_width;
-  const int upper_height = inner_height / 2;
+  const int innerHeight = std::max(height() - 2 * frame, 2);
+  const int buttonWidth = std::min(ButtonWidth, std::max(width() / 3, 1));
+  const int left = width() - frame - buttonWidth;
+  const int upperHeight = innerHeight / 2;
   editor_->setGeometry(rect());
-  editor_->setTextMargins(0, 0, button_width, 0);
-  up_button_->setGeometry(left, frame, button_width, upper_height);
-  down_button_->setGeometry(left, frame + upper_height, button_width, inner_height - upper_height);
+  editor_->setTextMargins(0, 0, buttonWidth, 0);
+  upButton_->setGeometry(left, frame, buttonWidth, upperHeight);
+  downButton_->setGeometry(left, frame + upperHeight, buttonWidth, innerHeight - upperHeight);
 }
 
 std::int32_t TSpinEdit::Clamp(std::int32_t v) const {
-  if (min_value_ == max_value_) {
+  if (minValue_ == maxValue_) {
     return v;
   }
-  if (v < min_value_) {
-    return min_value_;
+  if (v < minValue_) {
+    return minValue_;
   }
-  if (v > max_value_) {
-    return max_value_;
+  if (v > maxValue_) {
+    return maxValue_;
   }
   return v;
 }

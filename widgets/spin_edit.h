@@ -13,7 +13,7 @@ class QToolButton;
 
 namespace widgets {
 
-class SpinTextField;
+class TSpinTextField;
 
 class TSpinEdit : public QWidget {
   Q_OBJECT
@@ -28,10 +28,10 @@ class TSpinEdit : public QWidget {
   void SetValue(std::int32_t value);
 
   // Plain stores: the text is not corrected and nothing fires.
-  std::int32_t MinValue() const { return min_value_; }
-  void SetMinValue(std::int32_t v) { min_value_ = v; }
-  std::int32_t MaxValue() const { return max_value_; }
-  void SetMaxValue(std::int32_t v) { max_value_ = v; }
+  std::int32_t MinValue() const { return minValue_; }
+  void SetMinValue(std::int32_t v) { minValue_ = v; }
+  std::int32_t MaxValue() const { return maxValue_; }
+  void SetMaxValue(std::int32_t v) { maxValue_ = v; }
 
   QString Text() const;
 
@@ -51,7 +51,7 @@ class TSpinEdit : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  friend class SpinTextField;
+  friend class TSpinTextField;
 
   std::int32_t Clamp(std::int32_t v) const;
   // Replaces the text when it differs; tells whether it did.
@@ -61,11 +61,11 @@ class TSpinEdit : public QWidget {
   void EnterFromButton();
   void ExitCheck();
 
-  std::int32_t min_value_ = 0;
-  std::int32_t max_value_ = 0;
-  SpinTextField* editor_;
-  QToolButton* up_button_;
-  QToolButton* down_button_;
+  std::int32_t minValue_ = 0;
+  std::int32_t maxValue_ = 0;
+  TSpinTextField* editor_;
+  QToolButton* upButton_;
+  QToolButton* downButton_;
 };
 
 }  // namespace widgets

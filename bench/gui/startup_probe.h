@@ -5,7 +5,7 @@
 //
 // A probe prints two lines to its standard output:
 //   <CLOCK_MONOTONIC ns> <process CPU ns> <peak RSS KiB>   taken when start-up ends
-//   <RSS KiB>                                               taken kIdleMs later, idle
+//   <RSS KiB>                                               taken IdleMs later, idle
 // and then quits its event loop.
 #pragma once
 
@@ -25,7 +25,7 @@ namespace bench {
 
 class TStartupProbe : public QObject {
  public:
-  static constexpr int kIdleMs = 300;
+  static constexpr int IdleMs = 300;
 
   // `window` must already have its native window (shown, or about to be).
   explicit TStartupProbe(QWidget& window) { window.windowHandle()->installEventFilter(this); }
@@ -57,7 +57,7 @@ class TStartupProbe : public QObject {
     const long long wall = Nanoseconds(CLOCK_MONOTONIC);
     const long long cpu = Nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
     std::printf("%lld %lld %ld\n", wall, cpu, StatusKiB("VmHWM"));
-    QTimer::singleShot(kIdleMs, this, [this] {
+    QTimer::singleShot(IdleMs, this, [this] {
       std::printf("%ld\n", StatusKiB("VmRSS"));
       std::fflush(stdout);
       done_ = true;

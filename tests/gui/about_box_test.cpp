@@ -29,14 +29,14 @@ namespace {
 class AboutBoxTest : public testing::Test {
  protected:
   void SetUp() override {
-    main_window_.setGeometry(100, 100, 300, 200);
-    auto* layout = new QVBoxLayout(&main_window_);
+    mainWindow_.setGeometry(100, 100, 300, 200);
+    auto* layout = new QVBoxLayout(&mainWindow_);
     layout->addWidget(first_);
     layout->addWidget(second_);
-    QObject::connect(second_, &QPushButton::clicked, [this] { ++main_clicks_; });
-    main_window_.show();
-    main_window_.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main_window_));
+    QObject::connect(second_, &QPushButton::clicked, [this] { ++mainClicks_; });
+    mainWindow_.show();
+    mainWindow_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow_));
     second_->setFocus();
   }
 
@@ -50,14 +50,14 @@ class AboutBoxTest : public testing::Test {
         box_.OKButton->click();
       }
     });
-    return box_.ShowModalOver(&main_window_);
+    return box_.ShowModalOver(&mainWindow_);
   }
 
-  QWidget main_window_;
-  QPushButton* first_ = new QPushButton(QStringLiteral("first"), &main_window_);
-  QPushButton* second_ = new QPushButton(QStringLiteral("second"), &main_window_);
-  int main_clicks_ = 0;
-  TAboutBox box_{&main_window_};
+  QWidget mainWindow_;
+  QPushButton* first_ = new QPushButton(QStringLiteral("first"), &mainWindow_);
+  QPushButton* second_ = new QPushButton(QStringLiteral("second"), &mainWindow_);
+  int mainClicks_ = 0;
+  TAboutBox box_{&mainWindow_};
 };
 
 TEST_F(AboutBoxTest, TextsAndLayout) {
@@ -158,7 +158,7 @@ TEST_F(AboutBoxTest, EnterSpaceAndTheCloseBoxCloseItEscAndF1DoNot) {
 }
 
 TEST_F(AboutBoxTest, FirstShownCentredThenWhereItWasLastMoved) {
-  const QRect screen = main_window_.screen()->geometry();
+  const QRect screen = mainWindow_.screen()->geometry();
   ShowBox([&] {
     // The frame's size is known only once the box is shown, so the centring may be off by it.
     const QSize frame = box_.frameGeometry().size() - box_.geometry().size();
@@ -174,17 +174,17 @@ TEST_F(AboutBoxTest, MainWindowTakesNoInputWhileOpenAndGetsItsFocusBack) {
   ShowBox([&] {
     EXPECT_EQ(QApplication::activeModalWidget(), &box_);
     // Through the window system, as the user's input would arrive.
-    const QPoint on_button = second_->mapTo(&main_window_, second_->rect().center());
-    QTest::mouseClick(main_window_.windowHandle(), Qt::LeftButton, Qt::NoModifier, on_button);
-    QTest::keyClick(main_window_.windowHandle(), Qt::Key_Space);
-    EXPECT_EQ(main_clicks_, 0);
+    const QPoint on_button = second_->mapTo(&mainWindow_, second_->rect().center());
+    QTest::mouseClick(mainWindow_.windowHandle(), Qt::LeftButton, Qt::NoModifier, on_button);
+    QTest::keyClick(mainWindow_.windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(mainClicks_, 0);
     EXPECT_TRUE(box_.isVisible());
   });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main_window_; }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &mainWindow_; }));
   EXPECT_EQ(QApplication::focusWidget(), second_);
-  QTest::mouseClick(main_window_.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                    second_->mapTo(&main_window_, second_->rect().center()));
-  EXPECT_EQ(main_clicks_, 1) << "the main window stayed blocked";
+  QTest::mouseClick(mainWindow_.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    second_->mapTo(&mainWindow_, second_->rect().center()));
+  EXPECT_EQ(mainClicks_, 1) << "the main window stayed blocked";
 }
 
 }  // namespace

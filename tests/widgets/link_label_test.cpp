@@ -150,12 +150,12 @@ TEST(LinkLabelLook, SizesItselfToItsText) {
   const QSize bracket = label.size();
   EXPECT_EQ(bracket, label.sizeHint());
 
-  label.setText(QStringLiteral("по рейтингу"));
+  label.SetCaption(QStringLiteral("по рейтингу"));
   EXPECT_GT(label.width(), bracket.width());
   EXPECT_EQ(label.size(), label.sizeHint());
 
   const QSize small_font = label.size();
-  label.setFont(widgets::MakeFont(widgets::kCourierNewFace, -19, true));
+  label.setFont(widgets::MakeFont(widgets::CourierNewFace, -19, true));
   EXPECT_GT(label.height(), small_font.height());
   EXPECT_EQ(label.size(), label.sizeHint());
 }
@@ -163,15 +163,15 @@ TEST(LinkLabelLook, SizesItselfToItsText) {
 TEST(LinkLabelLook, AHiddenLabelTakesTheSizeOfItsTextWhenShown) {
   QWidget window;
   auto* label = new TLabel(QStringLiteral("А ДАЛЬШЕ?!"),
-                           widgets::MakeFont(widgets::kCourierNewFace, -19, true), &window, false);
+                           widgets::MakeFont(widgets::CourierNewFace, -19, true), &window, false);
   window.show();
   EXPECT_FALSE(label->isVisible());
-  label->setText(QStringLiteral("дальше"));
+  label->SetCaption(QStringLiteral("дальше"));
   label->show();
   EXPECT_EQ(label->size(), label->sizeHint());
 
   label->hide();
-  label->setFont(widgets::MakeFont(widgets::kCourierNewFace, -13));
+  label->setFont(widgets::MakeFont(widgets::CourierNewFace, -13));
   label->show();
   EXPECT_EQ(label->size(), label->sizeHint());
 }
