@@ -14,14 +14,14 @@ targets=(quotvane quotvane_demo_site)
 demo=$(cache QUOTVANE_SITE_IS_DEMO)
 if [ "$demo" = ON ] && [ "$(cache QUOTVANE_SITE_SCHEME)" = https ]; then
   targets+=(tls_front)
-  export QUOTVANE_TLS_FRONT=build/tests/e2e/tls_front
+  export QUOTVANE_TLS_FRONT=build/tests/support/tls_front
 fi
 cmake --build build -j"$(nproc)" --target "${targets[@]}"
 
 if [ "$demo" = ON ]; then
   # The sample site as the site host: on 127.0.0.1, or on ::1 for a build for [::1].
   [[ $(cache QUOTVANE_SITE_HOST) != \[* ]] || export QUOTVANE_DEMO_LISTEN=::1
-  source tests/e2e/start_site.sh
+  source tests/support/start_site.sh
   trap stop_site EXIT
   start_site build/demo/quotvane-demo-site "$(cache QUOTVANE_DEMO_PORT)"
 fi

@@ -11,8 +11,8 @@
 set -euo pipefail
 program=$1 site=$2 port=$3 message=$4 trust=${5:-}
 work=$(mktemp -d)
-source "$(dirname "$0")/start_site.sh"
-source "$(dirname "$0")/find_window.sh"
+source "$(dirname "$0")/../support/start_site.sh"
+source "$(dirname "$0")/../support/find_window.sh"
 source "$(dirname "$0")/window_properties.sh"
 trap 'stop_site; rm -rf "$work"' EXIT
 

@@ -6,8 +6,8 @@
 set -euo pipefail
 program=$1 port=$3
 work=$(mktemp -d)
-source "$(dirname "$0")/start_site.sh"
-source "$(dirname "$0")/find_window.sh"
+source "$(dirname "$0")/../support/start_site.sh"
+source "$(dirname "$0")/../support/find_window.sh"
 trap 'rm -rf "$work"' EXIT
 expect_no_site "$port"
 

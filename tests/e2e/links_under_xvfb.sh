@@ -8,8 +8,8 @@ set -euo pipefail
 program=$1 site=$2 port=$3 shots=${4:-}
 work=$(mktemp -d)
 [ -z "$shots" ] || mkdir -p "$shots"
-source "$(dirname "$0")/start_site.sh"
-source "$(dirname "$0")/find_window.sh"
+source "$(dirname "$0")/../support/start_site.sh"
+source "$(dirname "$0")/../support/find_window.sh"
 trap 'stop_site; rm -rf "$work"' EXIT
 
 start_site "$site" "$port" --log "$work/requests"

@@ -6,7 +6,7 @@
 set -euo pipefail
 program=$1 site=$2 port=$3
 work=$(mktemp -d)
-source "$(dirname "$0")/start_site.sh"
+source "$(dirname "$0")/../support/start_site.sh"
 source "$(dirname "$0")/startup_pages.sh"
 trap 'stop_site; rm -rf "$work"' EXIT
 

@@ -3,7 +3,7 @@
 # <request log>: start-up must load both its pages ("/index", then the last page of the latest
 # quotes), the main window must appear showing the sample quotes, and Esc must end it with status
 # 0. It fails, saying why, otherwise.
-source "$(dirname "${BASH_SOURCE[0]}")/find_window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/find_window.sh"
 check_startup_pages() (
   set -euo pipefail
   program=$1 requests=$2

@@ -8,19 +8,14 @@
 # too: on the script's own output they would keep ctest waiting.
 #
 # The program trusts what the system trusts. On Linux the scripts hand it the TLS front's CA in
-# SSL_CERT_FILE (start_site.sh); here, given the trust tool, that CA is put into the prefix's ROOT
-# store for as long as the program runs, through the Windows API.
+# SSL_CERT_FILE (tests/support/start_site.sh); here, given the trust tool, that CA is put into the
+# prefix's ROOT store for as long as the program runs, through the Windows API.
 set -euo pipefail
 prefix=$1 dll_dirs=$2 output=$3 trust=$4 program=$5
 shift 5
 source "$(dirname "$0")/wine_env.sh"
 use_wine_prefix "$prefix"
-if [ -n "$dll_dirs" ]; then
-  search=""
-  IFS=: read -ra dirs <<<"$dll_dirs"
-  for dir in "${dirs[@]}"; do search+="${search:+;}$(windows_path "$dir")"; done
-  export WINEPATH=$search
-fi
+use_dll_folders "$dll_dirs"
 [ "$output" = - ] || exec >>"$output" 2>&1
 
 if [ "$trust" = - ] || [ -z "${SSL_CERT_FILE:-}" ]; then

@@ -11,3 +11,13 @@ windows_path() {
   local path=$1
   echo "Z:${path//\//\\}"
 }
+
+# use_dll_folders <folders, ':'-separated> makes Wine find a program's DLLs in those folders on the
+# build machine; an empty list leaves the search as it is.
+use_dll_folders() {
+  [ -n "$1" ] || return 0
+  local search="" dir dirs
+  IFS=: read -ra dirs <<<"$1"
+  for dir in "${dirs[@]}"; do search+="${search:+;}$(windows_path "$dir")"; done
+  export WINEPATH=$search
+}

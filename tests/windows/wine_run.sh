@@ -10,10 +10,7 @@ prefix=$1 dll_dirs=$2
 shift 2
 source "$(dirname "$0")/wine_env.sh"
 use_wine_prefix "$prefix"
-search=""
-IFS=: read -ra dirs <<<"$dll_dirs"
-for dir in "${dirs[@]}"; do search+="${search:+;}$(windows_path "$dir")"; done
-export WINEPATH=$search
+use_dll_folders "$dll_dirs"
 # Wine closes a socket told to reset its connection now with a reset, now gracefully: the client
 # tests pass over the cases that need the reset.
 export QUOTVANE_TEST_NO_RESETS=1
