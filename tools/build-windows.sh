@@ -29,9 +29,8 @@ if [ "$(cat "$sdk/.archive" 2>/dev/null)" != "$unpacked" ]; then
   echo "$unpacked" >"$sdk/.archive"
 fi
 
-cmake -S . -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/WindowsToolchain.cmake" \
+source tools/tree.sh
+build_and_test "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/WindowsToolchain.cmake" \
   -DQUOTVANE_WINDOWS_SDK_DIR="$sdk" -DQUOTVANE_BUILD_BENCHMARKS=OFF "$@"
-cmake --build "$tree" -j"$(nproc)"
-ctest --test-dir "$tree" --output-on-failure --no-tests=error -j"$(nproc)"
 echo "Built for Windows:"
 ls -1 "$tree"/quotvane-*-windows-x64.zip "$tree"/quotvane-*-setup.exe

@@ -7,18 +7,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)"
-# The program built again for a real site's host name, with no port, and its site address tests.
-bash tools/test-site-host-build.sh
+source tools/tree.sh
+build_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The program built again for real sites' host names, and its site address tests.
+bash tools/test-site-hosts.sh
 # The whole suite built again for https.
-bash tools/test-https-build.sh
+bash tools/test-https.sh
 
-cmake -S . -B build-asan -DQUOTVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+build_and_test build-asan -DQUOTVANE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
   -DQUOTVANE_BUILD_BENCHMARKS=OFF
-cmake --build build-asan -j"$(nproc)"
-ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$(nproc)"
 
 # The Windows build from the provided SDK archive (tools/build-windows.sh), and once more for https,
 # whose real program trusts the TLS front through the ROOT store of its Wine prefix.

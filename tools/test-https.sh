@@ -4,8 +4,6 @@
 # Tests whose outcome depends on the scheme carry the label "scheme" (`ctest -L scheme`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tree=build-https
-cmake -S . -B "$tree" -DQUOTVANE_SITE_SCHEME=https -DCMAKE_BUILD_TYPE=Debug \
-  -DQUOTVANE_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$tree" -j"$(nproc)"
-ctest --test-dir "$tree" --output-on-failure --no-tests=error -j"$(nproc)"
+source tools/tree.sh
+build_and_test build-https -DQUOTVANE_SITE_SCHEME=https -DCMAKE_BUILD_TYPE=Debug \
+  -DQUOTVANE_BUILD_BENCHMARKS=OFF
