@@ -1,8 +1,11 @@
 #include "net/http_client.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "net/cookie_store.h"
 #include "net/deadline.h"
@@ -10,11 +13,15 @@
 #include "net/request.h"
 #include "net/response_reader.h"
 #include "net/socket.h"
+#include "net/socket_error.h"
 #include "net/url.h"
 
 namespace net {
 
 namespace {
+
+// How often a connection is tried again while what was started to listen is not listening yet.
+constexpr std::chrono::milliseconds StartedRetryPause(50);
 
 // Drops the connection when the exchange leaves it in a state no next request can rely on,
 // whichever way the exchange ends: before the response began (a failed send), or with a response
@@ -48,6 +55,7 @@ struct THttpClient::Impl {
   TLoadLimits limits;
   TCookieStore cookies;
   std::unique_ptr<TTlsTransport> tls;
+  TStartOnRefusal startOnRefusal;
   // The open connection, plain or TLS, and the reader of its responses; both empty without one.
   std::unique_ptr<TByteStream> connection;
   std::optional<TResponseReader> reader;
@@ -60,7 +68,7 @@ struct THttpClient::Impl {
   bool droppedUnanswered = false;
 
   // The open connection to `url`'s host when the server has kept it (true), otherwise a new one.
-  bool Connect(const TUrl& url) {
+  bool Connect(const TUrl& url, TLoadClock::time_point deadline) {
     if (connection && (url.Secure != connectedSecure || url.Host != connectedHost ||
                        url.Port != connectedPort || connection->IsStale())) {
       Disconnect();
@@ -71,7 +79,7 @@ struct THttpClient::Impl {
     if (url.Secure && !tls) {
       throw ETlsError("This build does not speak HTTPS.");
     }
-    TSocket socket = TSocket::ConnectToAny(ResolveHost(url.Host, url.Port), limits.ConnectTimeout);
+    TSocket socket = ConnectTo(url.Host, url.Port, deadline);
     if (url.Secure) {
       connection = tls->Open(std::move(socket), url.Host, url.Port, limits.ConnectTimeout,
                              limits.ReadTimeout);
@@ -88,6 +96,32 @@ struct THttpClient::Impl {
   void Disconnect() {
     reader.reset();
     connection.reset();
+  }
+
+  // A connection to `host`:`port`. When it is refused and something could be started to listen
+  // there, the connection is tried again until it is accepted, or for as long as one connection
+  // may take, within the load's time.
+  TSocket ConnectTo(const std::string& host, std::uint16_t port, TLoadClock::time_point deadline) {
+    const std::vector<TAddress> addresses = ResolveHost(host, port);
+    try {
+      return TSocket::ConnectToAny(addresses, limits.ConnectTimeout);
+    } catch (const ESocketError& error) {
+      if (error.Code() != WsaConnectionRefused || !startOnRefusal || !startOnRefusal(host, port)) {
+        throw;
+      }
+    }
+    const TLoadClock::time_point givenUp = std::min(deadline, DeadlineAfter(limits.ConnectTimeout));
+    for (;;) {
+      std::this_thread::sleep_for(StartedRetryPause);
+      try {
+        return TSocket::ConnectToAny(addresses, limits.ConnectTimeout);
+      } catch (const ESocketError& error) {
+        const std::optional<std::chrono::milliseconds> left = TimeLeft(givenUp);
+        if (error.Code() != WsaConnectionRefused || (left && *left <= StartedRetryPause)) {
+          throw;
+        }
+      }
+    }
   }
 
   std::string Exchange(const std::string& request, const std::string& cookieUrl,
@@ -121,8 +155,8 @@ std::string THttpClient::Get(const std::string& url) {
       std::string(parsed.SchemePrefix()) + parsed.HostHeader + parsed.Target;
   const std::string request =
       BuildRequestHead(parsed.Target, parsed.HostHeader, impl_->cookies.HeaderFor(cookieUrl));
-  bool reused = impl_->Connect(parsed);
   const TLoadClock::time_point deadline = DeadlineAfter(impl_->limits.Deadline);
+  bool reused = impl_->Connect(parsed, deadline);
   for (;;) {
     try {
       return impl_->Exchange(request, cookieUrl, deadline);
@@ -133,7 +167,7 @@ std::string THttpClient::Get(const std::string& url) {
         throw;
       }
     }
-    reused = impl_->Connect(parsed);
+    reused = impl_->Connect(parsed, deadline);
   }
 }
 
@@ -143,6 +177,10 @@ const std::string& THttpClient::ResponseText() const {
 
 void THttpClient::SetLimits(const TLoadLimits& limits) {
   impl_->limits = limits;
+}
+
+void THttpClient::SetStartOnRefusal(TStartOnRefusal start) {
+  impl_->startOnRefusal = std::move(start);
 }
 
 void THttpClient::AddTrustedCa(std::string_view pem) {

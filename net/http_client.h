@@ -2,6 +2,8 @@
 // store, no redirects and no content decoding.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +35,13 @@ class THttpClient {
 
   // The time and size limits of every load. The program keeps the defaults; tests shorten them.
   void SetLimits(const TLoadLimits& limits);
+
+  // What to do when nothing accepts a connection to `host`:`port`: `start` may start what is to
+  // listen there, and says whether it did. The connection is then tried again and again until
+  // it is accepted or the load's time is up. The program sets it only where it can start its
+  // own site.
+  using TStartOnRefusal = std::function<bool(const std::string& host, std::uint16_t port)>;
+  void SetStartOnRefusal(TStartOnRefusal start);
 
   // Trusts the CA certificates in `pem` besides the system's store, so that tests can run their own
   // TLS servers. The program never calls it: it trusts only what the system trusts. Throws

@@ -12,6 +12,7 @@ inline constexpr int WsaConnectionReset = 10054;
 inline constexpr int WsaNotConnected = 10057;
 inline constexpr int WsaShutDown = 10058;
 inline constexpr int WsaConnectionTimedOut = 10060;
+inline constexpr int WsaConnectionRefused = 10061;
 inline constexpr int WsaHostNotFound = 11001;
 
 }  // namespace net

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/client_test.h"
@@ -249,5 +252,53 @@ TEST_P(HttpClient, SkipsEveryInterimResponseButFailsOnASwitchOfProtocols) {
 
 INSTANTIATE_TEST_SUITE_P(Schemes, HttpClient, testing::Values(TScheme::Http, TScheme::Https),
                          SchemeName);
+
+}  // namespace
+
+namespace {
+
+// A client that may start what is to listen where its connection was refused.
+class StartOnRefusal : public TClientTest<testing::Test> {};
+
+TEST_F(StartOnRefusal, StartsOnceAndLoadsOnceTheStartedServerListens) {
+  std::optional<TRefusingPort> refusing(std::in_place);
+  const std::uint16_t port = refusing->Port();
+  std::unique_ptr<TScriptedServer> started;
+  std::thread starting;
+  std::vector<std::string> starts;
+  http.SetStartOnRefusal([&](const std::string& host, std::uint16_t refusedPort) {
+    starts.push_back(host + ":" + std::to_string(refusedPort));
+    refusing.reset();
+    // As a started program does, it listens a moment later.
+    starting = std::thread([&] {
+      std::this_thread::sleep_for(150ms);
+      started = std::make_unique<TScriptedServer>(
+          std::vector<TScript>{{ServeForever(OkResponse("page"))}}, port);
+    });
+    return true;
+  });
+  EXPECT_EQ(http.Get("http://127.0.0.1:" + std::to_string(port) + "/index"), "page");
+  starting.join();
+  EXPECT_EQ(starts, std::vector<std::string>{"127.0.0.1:" + std::to_string(port)});
+}
+
+TEST_F(StartOnRefusal, EndsWithTheRefusalWhenNothingStartsListening) {
+  const TRefusingPort refusing;
+  for (const bool started : {true, false}) {
+    int starts = 0;
+    http.SetStartOnRefusal([&](const std::string&, std::uint16_t) {
+      ++starts;
+      return started;
+    });
+    EXPECT_EQ(Outcome(refusing.Url("/")), "Socket Error # 10061\r\nConnection refused.");
+    EXPECT_EQ(starts, 1);
+  }
+  // Other failures start nothing.
+  int starts = 0;
+  http.SetStartOnRefusal([&](const std::string&, std::uint16_t) { return ++starts > 0; });
+  const TStalledListener stalled;
+  EXPECT_EQ(Outcome(stalled.Url("/")), "Socket Error # 10060\r\nConnection timed out.");
+  EXPECT_EQ(starts, 0);
+}
 
 }  // namespace
