@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "net/load_limits.h"
+#include "net/proxy/proxy_finder.h"
+#include "net/proxy/proxy_login.h"
 #include "net/tls_transport.h"
 
 namespace net {
@@ -23,7 +25,8 @@ class THttpClient {
 
   // Sends one GET request for `url` ("http://host[:port]/target", or "https://" for TLS) and
   // returns the response body as bytes. Throws on any failure with the message the user is to see.
-  // Over TLS the server's certificate must be trusted and be for the address's host.
+  // Over TLS the server's certificate must be trusted and be for the address's host, also through
+  // a proxy, which only ever sees the tunnel.
   //
   // A request on a kept connection that the server ended or broke before any byte of its response
   // arrived (it dropped the connection as the request went out) is sent once more on a new
@@ -42,6 +45,14 @@ class THttpClient {
   // own site.
   using TStartOnRefusal = std::function<bool(const std::string& host, std::uint16_t port)>;
   void SetStartOnRefusal(TStartOnRefusal start);
+
+  // Where each load finds its proxy; without a finder every load goes straight to the site. An
+  // HTTP proxy takes http requests whole and opens tunnels for https; a SOCKS5 proxy opens tunnels
+  // for both. A failure at the proxy names it; a setting that cannot be used fails the load.
+  void SetProxyFinder(std::unique_ptr<TProxyFinder> finder);
+  // Whom to ask for credentials when an HTTP proxy answers 407; without a login the load fails
+  // with the proxy's status line. Credentials given are kept for the client's life, in memory only.
+  void SetProxyLogin(std::unique_ptr<TProxyLogin> login);
 
   // Trusts the CA certificates in `pem` besides the system's store, so that tests can run their own
   // TLS servers. The program never calls it: it trusts only what the system trusts. Throws

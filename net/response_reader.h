@@ -71,6 +71,9 @@ class TResponseReader {
   // Whether any byte of the response that ReadHead began has arrived.
   bool ResponseBegan() const { return began_; }
 
+  // Whether bytes have arrived past what was read so far.
+  bool HasUnread() const { return Buffered() > 0; }
+
  private:
   enum class TBodyEnd { Framed, Closed, ChunkedCutShort };
 

@@ -19,6 +19,8 @@ struct TAddress {
   std::uint16_t Port() const;
   // The numeric address, IPv6 in brackets, then ":" and the port: "127.0.0.1:80", "[::1]:80".
   std::string ToString() const;
+  // The address alone, without the port: its 4 (IPv4) or 16 (IPv6) bytes in network order.
+  std::string Octets() const;
 };
 
 }  // namespace net

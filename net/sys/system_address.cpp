@@ -54,6 +54,15 @@ std::string TAddress::ToString() const {
   return text + port;
 }
 
+std::string TAddress::Octets() const {
+  if (Family() == TAddressFamily::Ipv6) {
+    const auto* bytes = reinterpret_cast<const char*>(&Inet6(*this).sin6_addr);
+    return std::string(bytes, 16);
+  }
+  const auto* bytes = reinterpret_cast<const char*>(&Inet(*this).sin_addr);
+  return std::string(bytes, 4);
+}
+
 namespace sys {
 
 std::vector<TAddress> Resolve(const std::string& host, std::uint16_t port) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The network code's layers, checked on its include lines: from the system seam (net/sys/) up
-# through sockets and the HTTP client (net/) to TLS (net/tls/), every arrow points down, and
-# nothing in net/ reaches the program's other folders.
+# through sockets, proxies and the HTTP client (net/, net/proxy/) to TLS (net/tls/), every arrow
+# points down, and nothing in net/ reaches the program's other folders.
 #   include_layers.sh <source tree>
 set -euo pipefail
 cd "$1"
@@ -17,6 +17,6 @@ check() {
   done
 }
 check net/sys/* -- '^net/sys/'
-check net/*.h net/*.cpp -- '^net/(sys/)?[a-z_]+\.h$'
-check net/tls/* -- '^net/((sys|tls)/)?[a-z_]+\.h$'
+check net/*.h net/*.cpp net/proxy/* -- '^net/((sys|proxy)/)?[a-z_0-9]+\.h$'
+check net/tls/* -- '^net/((sys|tls)/)?[a-z_0-9]+\.h$'
 exit "$fail"

@@ -23,6 +23,11 @@ bool PlayableHere(const TScript& script) {
 TStep ReadRequest() {
   return {TStep::TKind::ReadRequest, {}, {}};
 }
+TStep ReadBytes(std::size_t count) {
+  TStep step{TStep::TKind::ReadBytes, {}, {}};
+  step.Count = count;
+  return step;
+}
 TStep Send(std::string bytes) {
   return {TStep::TKind::Send, std::move(bytes), {}};
 }
@@ -166,6 +171,11 @@ void TScriptedServer::RunScript(int connection, TServerStream& stream) {
           return;
         }
         break;
+      case TStep::TKind::ReadBytes:
+        if (!ReadCount(connection, stream, pending, step.Count)) {
+          return;
+        }
+        break;
       case TStep::TKind::Send:
         if (!stream.Send(step.Bytes)) {
           return;
@@ -212,19 +222,41 @@ bool TScriptedServer::ReadRequestHead(int connection, TServerStream& stream, std
   for (;;) {
     const std::size_t end = pending.find(HeadEnd);
     if (end != std::string::npos) {
-      std::string head = pending.substr(0, end + HeadEnd.size());
-      pending.erase(0, head.size());
-      const std::lock_guard lock(mutex_);
-      requests_.push_back({connection, std::move(head)});
+      Record(connection, pending.substr(0, end + HeadEnd.size()));
+      pending.erase(0, end + HeadEnd.size());
       return true;
     }
-    char chunk[4096];
-    const long received = stream.Receive(chunk, sizeof chunk);
-    if (received <= 0) {
+    if (!ReadMore(stream, pending)) {
       return false;
     }
-    pending.append(chunk, static_cast<std::size_t>(received));
   }
+}
+
+bool TScriptedServer::ReadCount(int connection, TServerStream& stream, std::string& pending,
+                                std::size_t count) {
+  while (pending.size() < count) {
+    if (!ReadMore(stream, pending)) {
+      return false;
+    }
+  }
+  Record(connection, pending.substr(0, count));
+  pending.erase(0, count);
+  return true;
+}
+
+bool TScriptedServer::ReadMore(TServerStream& stream, std::string& pending) {
+  char chunk[4096];
+  const long received = stream.Receive(chunk, sizeof chunk);
+  if (received <= 0) {
+    return false;
+  }
+  pending.append(chunk, static_cast<std::size_t>(received));
+  return true;
+}
+
+void TScriptedServer::Record(int connection, std::string bytes) {
+  const std::lock_guard lock(mutex_);
+  requests_.push_back({connection, std::move(bytes)});
 }
 
 }  // namespace testsupport

@@ -9,6 +9,8 @@
 //   ReadRequest()   wait for a request head (everything up to and including the first empty line,
 //                   CR LF CR LF) and record its exact bytes; a client that closes first ends the
 //                   script.
+//   ReadBytes(n)    wait for exactly n bytes, as a binary protocol (SOCKS) sends them, and record
+//                   them as a request; a client that closes first ends the script.
 //   Send(bytes)     send the bytes as they are: a whole response, a piece of one, or garbage.
 //   Sleep(d)        wait d before the next step (Stop() cuts it short).
 //   Close()         close the connection gracefully (FIN, whatever the client sent unread), over
@@ -65,6 +67,7 @@ namespace testsupport {
 struct TStep {
   enum class TKind {
     ReadRequest,
+    ReadBytes,
     Send,
     Sleep,
     Close,
@@ -78,9 +81,11 @@ struct TStep {
   TKind Kind;
   std::string Bytes;                      // Send, ServeForever, SendForever, Drip
   std::chrono::milliseconds Duration{0};  // Sleep, Drip
+  std::size_t Count = 0;                  // ReadBytes
 };
 
 TStep ReadRequest();
+TStep ReadBytes(std::size_t count);
 TStep Send(std::string bytes);
 TStep Sleep(std::chrono::milliseconds duration);
 TStep Close();
@@ -101,7 +106,7 @@ bool PlayableHere(const TScript& script);
 
 struct TRecordedRequest {
   int Connection;    // 0 for the first connection accepted
-  std::string Head;  // the exact bytes, up to and including CR LF CR LF
+  std::string Head;  // the exact bytes, up to and including CR LF CR LF (or as ReadBytes read them)
 };
 
 struct TRecordedHandshake {
@@ -144,6 +149,10 @@ class TScriptedServer {
   void Serve();
   void RunScript(int connection, TServerStream& stream);
   bool ReadRequestHead(int connection, TServerStream& stream, std::string& pending);
+  bool ReadCount(int connection, TServerStream& stream, std::string& pending, std::size_t count);
+  // Reads more of the client's bytes into `pending`; false when the client closed first.
+  static bool ReadMore(TServerStream& stream, std::string& pending);
+  void Record(int connection, std::string bytes);
   // Waits until `socket` is ready for `events` or the server stops; false when it stops or the
   // wait times out (a negative timeout never does).
   bool WaitFor(const net::TSocket& socket, short events, std::chrono::milliseconds timeout) const;
