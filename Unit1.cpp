@@ -13,6 +13,7 @@
 #include "widgets/application.h"
 #include "widgets/link_label.h"
 #include "widgets/palette.h"
+#include "widgets/proxy_login_box.h"
 #include "widgets/quote_memo.h"
 #include "widgets/spin_edit.h"
 
@@ -76,6 +77,11 @@ TLabel* MakeLabel(QWidget* parent, int left, int top, const char* caption, const
 TForm1::TForm1(std::string baseAddress)
     : HTTP(quotes::SiteTlsTransport()), baseAddress_(std::move(baseAddress)) {
   Form1 = this;
+  // The site is reached through the proxy the user's settings name, as the desktop's other
+  // programs reach the web, asking the user for the proxy's credentials when it wants some.
+  HTTP.SetProxyFinder(
+      net::MakeProxyFinder(net::ProcessEnvironment(), net::MakeSystemProxyFinder()));
+  HTTP.SetProxyLogin(widgets::MakeProxyLoginPrompt());
   CreateControls();
   widgets::TApplication::Dispatch([this] { FormCreate(); });
   widgets::TApplication::WindowCreated(*this);

@@ -13,6 +13,9 @@ packages=(
   # systemd-analyze checks the sample site's user units; systemd-socket-activate starts the site
   # as its socket unit does.
   systemd
+  # Real proxies for the tests, each started by its test: squid (HTTP, CONNECT, Basic credentials)
+  # and dante (SOCKS5); openssl makes their password files.
+  squid dante-server openssl
   # The Windows build (tools/build-windows.sh): the cross compiler with posix threads, Wine and
   # its fonts to run the Windows tests, NSIS for the installer.
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis xz-utils
@@ -26,5 +29,15 @@ if ((${#missing[@]})); then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get update -qq
+  # The proxies' packages would start them as the system's services; the tests start their own.
+  # policy-rc.d keeps them from starting while they are installed, and they stay disabled.
+  keep_from_starting=""
+  if [ ! -e /usr/sbin/policy-rc.d ]; then
+    keep_from_starting=/usr/sbin/policy-rc.d
+    printf '#!/bin/sh\nexit 101\n' | $sudo tee "$keep_from_starting" >/dev/null
+    $sudo chmod 755 "$keep_from_starting"
+  fi
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  [ -z "$keep_from_starting" ] || $sudo rm -f "$keep_from_starting"
+  $sudo systemctl disable squid danted >/dev/null 2>&1 || true
 fi
