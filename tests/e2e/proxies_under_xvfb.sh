@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# Runs the real program on a virtual X display through real proxies named the ways a desktop names
+# them, each time loading start-up and the link "лучшие" from the sample site:
+#   - http_proxy (https_proxy for a build for https) naming a squid, whose log must show the loads
+#     (the requests themselves over http, the tunnels over https);
+#   - all_proxy naming a dante (socks5h://, and socks5:// with a user and password), whose log
+#     must show the connections;
+#   - a squid that wants credentials: given in the setting; refused there, so that the program
+#     asks for them in its box, where they are typed; and asked for and declined, which ends in the
+#     error box with the proxy's 407 status line;
+#   - no_proxy naming the site, with the proxy setting naming a port where nothing listens: the
+#     program goes straight to the site.
+# Before the site starts, a proxy where nothing listens and a proxy setting of a kind the program
+# cannot use must each end in an error box that says so. No password may appear in the program's
+# output or in any box.
+# With "named <host>" last, the program was built for a site of that name, which nothing but the
+# proxy can find: the sample site then serves on a port of its own, and a squid that sends every
+# request there is the program's http_proxy, the one way it can load.
+# Usage: proxies_under_xvfb.sh <quotvane> <quotvane_demo_site> <port> [named <host>]
+set -euo pipefail
+program=$1 site=$2 port=$3 named=${5:-}
+here=$(dirname "$0")
+work=$(mktemp -d)
+source "$here/../support/start_site.sh"
+source "$here/../support/find_window.sh"
+source "$here/../support/proxies.sh"
+trap 'stop_site; stop_proxies; rm -rf "$work"' EXIT
+
+# The variable that names a proxy for the site's scheme, and what squid logs of a load through it.
+if [ -n "${QUOTVANE_TLS_FRONT:-}" ]; then
+  variable=https_proxy logged="CONNECT 127.0.0.1:$port"
+else
+  variable=http_proxy logged="GET http://127.0.0.1:$port/best"
+fi
+fail=0
+dead=$(free_port)
+
+# run <name> <what happens at start-up: load, type or decline> [VARIABLE=value...]
+# Starts the program with the variables, answers the proxy's box as told (typing the credentials,
+# or declining and copying the error box that follows), then clicks "лучшие" and ends the program
+# with Esc.
+run() {
+  local name=$1 startup=$2
+  shift 2
+  : >"$work/requests"
+  env "$@" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    set -euo pipefail
+    source "$FIND_WINDOW_SH"
+    work=$1 name=$2 startup=$3
+    "$4" >"$work/$name.output" 2>&1 &
+    app=$!
+    box() {
+      local id
+      id=$(find_window "^Quotvane$")
+      xdotool windowfocus --sync "$id"
+      sleep 0.3
+    }
+    case $startup in
+      type)
+        box
+        xdotool type --delay 20 quser
+        xdotool key Tab
+        xdotool type --delay 20 qpass
+        xdotool key Return
+        ;;
+      decline)
+        box
+        xdotool key Escape
+        sleep 0.5
+        box
+        xdotool key ctrl+c
+        sleep 0.3
+        xclip -o -selection clipboard >"$work/$name.box"
+        xdotool key Return
+        ;;
+    esac
+    id=$(find_window "^Quotvane v1.0$")
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    left=$X top=$((Y + HEIGHT - 649))
+    xdotool windowfocus --sync "$id"
+    sleep 0.5
+    # Each load asks anew for credentials declined, so the link is left alone then.
+    if [ "$startup" != decline ]; then
+      xdotool mousemove $((left + 414)) $((top + 89)) click 1
+      sleep 1
+    fi
+    xdotool key Escape
+    wait "$app"
+  ' _ "$work" "$name" "$startup" "$program" || { echo "$name: the program failed"; fail=1; }
+}
+
+# loaded <name>: the site was asked for start-up's pages and the link's.
+loaded() {
+  local got
+  got=$(grep -c '' "$work/requests" || true)
+  if ! grep -qx '/index' "$work/requests" || ! grep -qx '/best' "$work/requests"; then
+    echo "$1: the site was asked for $(tr '\n' ' ' <"$work/requests")"
+    fail=1
+  fi
+  echo "$1: $got requests"
+}
+
+# logged <name> <log> <text>: the proxy's log holds the text.
+logged() {
+  sleep 0.3
+  grep -qF -- "$3" "$2" || { echo "$1: the proxy's log has no \"$3\""; fail=1; }
+}
+
+if [ -n "$named" ]; then
+  echo "== a site named $named, which only the proxy finds"
+  backend=$(free_port)
+  start_site "$site" "$backend" --log "$work/requests"
+  start_squid peer "$backend"
+  # squid takes its peer for alive once a first request has gone there.
+  for _ in $(seq 50); do
+    exec 3<>"/dev/tcp/127.0.0.1/$SQUID_PORT"
+    printf 'GET http://%s/index HTTP/1.0\r\n\r\n' "$named" >&3
+    reply=$(head -n 1 <&3 || true)
+    exec 3<&-
+    [[ $reply != *" 200 "* ]] || break
+    sleep 0.1
+  done
+  run named load "http_proxy=http://127.0.0.1:$SQUID_PORT"
+  loaded named
+  logged named "$SQUID_LOG" "GET http://$named/best"
+  exit $fail
+fi
+
+echo "== a proxy where nothing listens, and one of an unknown kind"
+env "$variable=http://user:deadsecret@127.0.0.1:$dead" bash "$here/error_box_under_xvfb.sh" \
+  "$program" none "$port" $'Proxy 127.0.0.1:'"$dead"$': Socket Error # 10061\nConnection refused.' ||
+  fail=1
+env "$variable=socks4://127.0.0.1:$dead" bash "$here/error_box_under_xvfb.sh" "$program" none \
+  "$port" "The proxy in $variable is a socks4 proxy, which this program cannot use: use http, socks5 or socks5h." ||
+  fail=1
+
+start_site "$site" "$port" --log "$work/requests"
+start_squid
+plain=$SQUID_PORT plain_log=$SQUID_LOG
+start_squid auth
+auth=$SQUID_PORT auth_log=$SQUID_LOG
+start_dante
+
+echo "== squid"
+run squid load "$variable=http://127.0.0.1:$plain"
+loaded squid
+# squid logs a tunnel once it closes, which the program's exit did.
+logged squid "$plain_log" "$logged"
+
+echo "== dante"
+run dante load "all_proxy=socks5h://127.0.0.1:$DANTE_PORT"
+loaded dante
+logged dante "$DANTE_LOG" "pass(1): tcp/connect"
+run dante-user load "all_proxy=socks5://qsocks:qsockspass@127.0.0.1:$DANTE_PORT"
+loaded dante-user
+logged dante-user "$DANTE_LOG" "username%qsocks@"
+
+echo "== squid with credentials"
+run credentials load "$variable=http://quser:qpass@127.0.0.1:$auth"
+loaded credentials
+logged credentials "$auth_log" " quser "
+run typed type "$variable=http://quser:wrongsecret@127.0.0.1:$auth"
+loaded typed
+run declined decline "$variable=http://127.0.0.1:$auth"
+expected="Proxy 127.0.0.1:$auth: HTTP/1.1 407 Proxy Authentication Required."
+tr -d '\r' <"$work/declined.box" | grep -qxF "$expected" ||
+  { echo "declined: no line \"$expected\" in the box"; cat "$work/declined.box"; fail=1; }
+
+echo "== no_proxy"
+run no-proxy load "$variable=http://127.0.0.1:$dead" "no_proxy=127.0.0.1"
+loaded no-proxy
+
+if grep -rlE 'qsockspass|qpass|wrongsecret|deadsecret' "$work"/*.output "$work"/*.box 2>/dev/null; then
+  echo "a password shows in the output above"
+  fail=1
+fi
+exit $fail
