@@ -212,9 +212,15 @@ void TSocket::SendAll(std::string_view bytes, std::chrono::milliseconds timeout)
       throw EReadTimeout();
     }
   }
+  answerAwaited_ = true;
 }
 
 std::size_t TSocket::Receive(char* buffer, std::size_t size, std::chrono::milliseconds timeout) {
+  // Just after a request its answer cannot be there yet, so the wait comes first; while data
+  // keeps coming, it is read without one.
+  if (std::exchange(answerAwaited_, false) && !Wait(Readable, StreamWait(timeout))) {
+    throw EReadTimeout();
+  }
   for (;;) {
     const TTransfer received = ReceiveSome(buffer, size);
     if (!received.WouldBlock()) {

@@ -104,6 +104,7 @@ class TSocket final : public TByteStream {
 
   sys::THandle handle_ = sys::NoHandle;
   bool peerGone_ = false;
+  bool answerAwaited_ = false;  // bytes went out, and nothing was received since
 };
 
 }  // namespace net

@@ -16,6 +16,8 @@ packages=(
   # Real proxies for the tests, each started by its test: squid (HTTP, CONNECT, Basic credentials)
   # and dante (SOCKS5); openssl makes their password files.
   squid dante-server openssl
+  # curl, beside which grab_bench measures the client through squid.
+  curl
   # The Windows build (tools/build-windows.sh): the cross compiler with posix threads, Wine and
   # its fonts to run the Windows tests, NSIS for the installer.
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis xz-utils

@@ -1,8 +1,10 @@
 // 200 page loads through Grab on one kept-alive connection, against the same 200 fetches done by
 // the plainest blocking socket loop, from the same loopback server; then the same over TLS,
-// against the plainest blocking OpenSSL loop.
+// against the plainest blocking OpenSSL loop. With a squid to go through (bench/net/with_squid.sh),
+// also the client's 200 loads through it beside curl's 200 through the same squid.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -10,9 +12,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/http_client.h"
 #include "net/tls/openssl_transport.h"
@@ -230,6 +238,104 @@ void BM_RawTlsLoop(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_RawTlsLoop)->Unit(benchmark::kMillisecond);
+
+// The squid that bench/net/with_squid.sh started, which alone resolves quotes.test; 0 for none.
+std::uint16_t Squid() {
+  const char* port = std::getenv("QUOTVANE_BENCH_SQUID");
+  return port ? static_cast<std::uint16_t>(std::atoi(port)) : 0;
+}
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+class TSquidProxy final : public net::TProxyFinder {
+ public:
+  std::optional<net::TProxySetting> Find(const net::TUrl&) override {
+    return net::TProxySetting{net::TProxyKind::Http, "127.0.0.1", Squid(), "", ""};
+  }
+};
+
+// The client's 200 kept-alive loads through squid; "client_cpu_ms" is the CPU time of the loading
+// thread alone, without the server's thread in the same process.
+void GetThroughSquid(benchmark::State& state) {
+  if (Squid() == 0) {
+    state.SkipWithError("no squid: run through bench/net/with_squid.sh");
+    return;
+  }
+  const auto server = PageServer(testsupport::TScheme::Http);
+  const std::string url = "http://quotes.test:" + std::to_string(server->Port()) + "/index/1";
+  net::THttpClient http;
+  http.SetProxyFinder(std::make_unique<TSquidProxy>());
+  double cpu = 0;
+  for (auto _ : state) {
+    const double before = ThreadCpuSeconds();
+    for (int i = 0; i < FetchesPerIteration; ++i) {
+      benchmark::DoNotOptimize(http.Get(url).size());
+    }
+    cpu += ThreadCpuSeconds() - before;
+  }
+  state.counters["client_cpu_ms"] = cpu * 1e3 / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(state.iterations() * FetchesPerIteration * PageSize);
+}
+BENCHMARK(GetThroughSquid)->Unit(benchmark::kMillisecond);
+
+// The CPU seconds (user and system) of one curl run fetching `url` through squid.
+double CurlCpuSeconds(const std::string& url) {
+  const std::string proxy = "http://127.0.0.1:" + std::to_string(Squid());
+  std::vector<std::string> arguments = {"curl", "-s", "--proxy", proxy, "-o", "/dev/null", url};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) {
+    argv.push_back(argument.data());
+  }
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  if (posix_spawnp(&child, "curl", &actions, nullptr, argv.data(), environ) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// curl's 200 kept-alive loads through the same squid, as one run of 201 against one of 1 (its
+// start-up left out): "curl_cpu_ms" beside the client's "client_cpu_ms".
+void CurlThroughSquid(benchmark::State& state) {
+  if (Squid() == 0) {
+    state.SkipWithError("no squid: run through bench/net/with_squid.sh");
+    return;
+  }
+  const auto server = PageServer(testsupport::TScheme::Http);
+  const std::string base = "http://quotes.test:" + std::to_string(server->Port()) + "/index/";
+  // curl's URL globbing: one run fetches every page of the range on one connection.
+  const std::string many = base + "[0-" + std::to_string(FetchesPerIteration) + "]";
+  double cpu = 0;
+  for (auto _ : state) {
+    const double all = CurlCpuSeconds(many);
+    const double one = CurlCpuSeconds(base + "1");
+    if (all < 0 || one < 0) {
+      state.SkipWithError("curl failed");
+      return;
+    }
+    cpu += all - one;
+  }
+  state.counters["curl_cpu_ms"] = cpu * 1e3 / static_cast<double>(state.iterations());
+}
+BENCHMARK(CurlThroughSquid)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

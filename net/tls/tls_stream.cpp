@@ -5,6 +5,7 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "net/socket_error.h"
 #include "net/tls/socket_bio.h"
@@ -96,12 +97,19 @@ void TTlsStream::SendAll(std::string_view bytes, std::chrono::milliseconds timeo
       throw EReadTimeout();
     }
   }
+  answerAwaited_ = true;
 }
 
 std::size_t TTlsStream::Receive(char* buffer, std::size_t size, std::chrono::milliseconds timeout) {
   // The time-out bounds the whole call: a record that arrives a byte at a time cannot stretch it.
   const TLoadClock::time_point deadline = DeadlineAfter(timeout);
   SSL* ssl = ssl_.get();
+  // Just after a request its answer cannot be there yet, so the wait comes first; while records
+  // keep coming, they are read without one.
+  if (std::exchange(answerAwaited_, false) && SSL_pending(ssl) == 0 &&
+      !AwaitRetry(SSL_ERROR_WANT_READ, deadline, TTlsPhase::Connected)) {
+    throw EReadTimeout();
+  }
   for (;;) {
     ERR_clear_error();
     std::size_t received = 0;

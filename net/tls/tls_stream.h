@@ -60,6 +60,7 @@ class TTlsStream final : public TByteStream {
   BIO* bio_ = nullptr;          // owned by ssl_
   bool sound_ = false;          // no fatal error has happened, so a close_notify may still go out
   bool closeNotified_ = false;  // the server said goodbye
+  bool answerAwaited_ = false;  // a request went out, and nothing was received since
 };
 
 }  // namespace net
