@@ -9,6 +9,7 @@
 #include "Unit2.h"
 #include "quotes/grab.h"
 #include "quotes/page_count.h"
+#include "quotes/site_start.h"
 #include "quotes/site_transport.h"
 #include "widgets/application.h"
 #include "widgets/link_label.h"
@@ -76,6 +77,7 @@ TLabel* MakeLabel(QWidget* parent, int left, int top, const char* caption, const
 TForm1::TForm1(std::string baseAddress)
     : HTTP(quotes::SiteTlsTransport()), baseAddress_(std::move(baseAddress)) {
   Form1 = this;
+  HTTP.SetStartOnRefusal(quotes::SiteStarter());
   CreateControls();
   widgets::TApplication::Dispatch([this] { FormCreate(); });
   widgets::TApplication::WindowCreated(*this);
