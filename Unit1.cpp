@@ -9,6 +9,7 @@
 #include "Unit2.h"
 #include "quotes/grab.h"
 #include "quotes/page_count.h"
+#include "quotes/site_start.h"
 #include "quotes/site_transport.h"
 #include "widgets/application.h"
 #include "widgets/link_label.h"
@@ -82,6 +83,8 @@ TForm1::TForm1(std::string baseAddress)
   HTTP.SetProxyFinder(
       net::MakeProxyFinder(net::ProcessEnvironment(), net::MakeSystemProxyFinder()));
   HTTP.SetProxyLogin(widgets::MakeProxyLoginPrompt());
+  // A build for the sample site on Windows starts it when nothing answers there.
+  HTTP.SetStartOnRefusal(quotes::SiteStarter());
   CreateControls();
   widgets::TApplication::Dispatch([this] { FormCreate(); });
   widgets::TApplication::WindowCreated(*this);

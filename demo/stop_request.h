@@ -1,5 +1,7 @@
 // Waiting for the request to stop a server program: SIGINT or SIGTERM on POSIX, Ctrl+C, Ctrl+Break
-// or the console closing on Windows, or the program's own Raise().
+// or the console closing on Windows, or the program's own Raise(). When the console closes, or the
+// user logs off or shuts down, Windows ends the process as soon as it has said so; the process is
+// held instead until the program returns from main() after its orderly stop.
 #pragma once
 
 namespace demo {

@@ -74,7 +74,7 @@ TSocket TSocket::ConnectToAny(const std::vector<TAddress>& addresses,
     std::vector<TWaitEntry> entries;
     for (const TAttempt& attempt : attempts) {
       wake = std::min(wake, attempt.GivenUp);
-      entries.push_back({&attempt.Socket, Writable});
+      entries.push_back({&attempt.Socket, Writable | Connecting});
     }
     const std::optional<std::chrono::milliseconds> left = TimeLeft(wake);
     WaitAny(entries,
@@ -84,7 +84,8 @@ TSocket TSocket::ConnectToAny(const std::vector<TAddress>& addresses,
     std::vector<TAttempt> going;
     for (std::size_t i = 0; i < attempts.size(); ++i) {
       if (entries[i].Ready != 0) {
-        const int result = attempts[i].Socket.ConnectResult();
+        const int result = entries[i].ConnectFailure != 0 ? entries[i].ConnectFailure
+                                                          : attempts[i].Socket.ConnectResult();
         if (result == 0) {
           // Every other attempt closes as `attempts` and `going` go.
           return std::move(attempts[i].Socket);

@@ -169,18 +169,19 @@ int PollRestarting(sys::TPollEntry* entries, std::size_t count, std::chrono::mil
 }  // namespace
 
 bool TSocket::Wait(short events, std::chrono::milliseconds timeout) const {
-  sys::TPollEntry entry{handle_, events, 0};
+  sys::TPollEntry entry{handle_, events, 0, 0};
   return PollRestarting(&entry, 1, timeout) > 0;
 }
 
 int TSocket::WaitAny(std::span<TWaitEntry> entries, std::chrono::milliseconds timeout) {
   std::vector<sys::TPollEntry> polled(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    polled[i] = {entries[i].Socket->handle_, entries[i].Events, 0};
+    polled[i] = {entries[i].Socket->handle_, entries[i].Events, 0, 0};
   }
   const int ready = PollRestarting(polled.data(), polled.size(), timeout);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     entries[i].Ready = polled[i].Ready;
+    entries[i].ConnectFailure = polled[i].ConnectFailure;
   }
   return ready;
 }

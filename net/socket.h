@@ -21,6 +21,9 @@ class TSocket final : public TByteStream {
   // What a socket is waited for (either or both).
   static constexpr short Readable = sys::Readable;
   static constexpr short Writable = sys::Writable;
+  // With Writable, for a socket whose connection is under way: a failed connection ends the wait
+  // on every system (see ConnectFailure).
+  static constexpr short Connecting = sys::Connecting;
 
   // One step of a transfer that does not wait: bytes moved, or the failure's code.
   struct TTransfer {
@@ -35,6 +38,9 @@ class TSocket final : public TByteStream {
     const TSocket* Socket = nullptr;
     short Events = 0;
     short Ready = 0;  // set by WaitAny
+    // Set by WaitAny for a Connecting entry whose failure the wait had to take from the socket to
+    // see it; ConnectResult() tells otherwise.
+    int ConnectFailure = 0;
   };
 
   TSocket() = default;

@@ -24,6 +24,9 @@ inline constexpr THandle NoHandle = -1;
 // What a socket is waited for, and what a wait found.
 inline constexpr short Readable = 1;
 inline constexpr short Writable = 2;
+// Wanted with Writable while the socket's connection is under way: the wait also ends when the
+// connection fails, which not every system's poll reports (connect_wait.h).
+inline constexpr short Connecting = 4;
 
 struct TPollEntry {
   THandle Handle = NoHandle;
@@ -31,6 +34,9 @@ struct TPollEntry {
   // The wanted events that the socket is ready for; a failed or closed socket is ready for all of
   // them, so that the next call finds out what happened.
   short Ready = 0;
+  // For a Connecting entry: the connection's failure when the wait had to read it to see it
+  // (reading takes it from the socket, so ConnectResult would no longer tell); 0 otherwise.
+  int ConnectFailure = 0;
 };
 
 // Each call returns 0 or the failure's code, unless it says otherwise.
@@ -53,8 +59,9 @@ THandle Accept(THandle listener, int& error);
 // Bytes moved, or -1 with `error` set. Receive gives 0 once the peer has ended the stream.
 long Send(THandle handle, const char* data, std::size_t size, int& error);
 long Receive(THandle handle, char* buffer, std::size_t size, bool peek, int& error);
-// Waits until one of `entries` is ready, at most `timeoutMs` (negative: without limit). The number
-// of entries ready, 0 when the time ran out, or -1 with `error` set.
+// Waits until one of `entries` is ready, at most `timeoutMs` (negative: without limit), a
+// Connecting one also once its connection failed. The number of entries ready, 0 when the time
+// ran out, or -1 with `error` set.
 int Poll(TPollEntry* entries, std::size_t count, int timeoutMs, int& error);
 int ShutdownSend(THandle handle);
 int ShutdownBoth(THandle handle);

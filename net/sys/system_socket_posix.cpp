@@ -202,6 +202,7 @@ long Receive(THandle handle, char* buffer, std::size_t size, bool peek, int& err
   }
 }
 
+// POSIX poll reports a failed connection itself (POLLERR), so Connecting asks for nothing more.
 int Poll(TPollEntry* entries, std::size_t count, int timeoutMs, int& error) {
   std::unique_ptr<pollfd[]> fds(new pollfd[count]);
   ToPollRecords(entries, fds.get(), count, Flags, Fd);

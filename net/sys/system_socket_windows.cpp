@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "net/sys/connect_wait.h"
 #include "net/sys/poll_events.h"
 #include "net/sys/system_socket.h"
 
@@ -43,6 +44,18 @@ int SetOption(THandle handle, int level, int name, int value) {
 }
 
 constexpr TPollFlags Flags{POLLRDNORM, POLLWRNORM, POLLERR | POLLHUP | POLLNVAL};
+
+int PollOnce(TPollEntry* entries, std::size_t count, int timeoutMs, int& error) {
+  std::unique_ptr<WSAPOLLFD[]> fds(new WSAPOLLFD[count]);
+  ToPollRecords(entries, fds.get(), count, Flags, Native);
+  const int ready = ::WSAPoll(fds.get(), static_cast<ULONG>(count), timeoutMs < 0 ? -1 : timeoutMs);
+  if (ready == SOCKET_ERROR) {
+    error = LastError();
+    return -1;
+  }
+  FromPollRecords(fds.get(), entries, count, Flags);
+  return ready;
+}
 
 int Clamp(std::size_t size) {
   return size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(size);
@@ -161,15 +174,11 @@ long Receive(THandle handle, char* buffer, std::size_t size, bool peek, int& err
 }
 
 int Poll(TPollEntry* entries, std::size_t count, int timeoutMs, int& error) {
-  std::unique_ptr<WSAPOLLFD[]> fds(new WSAPOLLFD[count]);
-  ToPollRecords(entries, fds.get(), count, Flags, Native);
-  const int ready = ::WSAPoll(fds.get(), static_cast<ULONG>(count), timeoutMs < 0 ? -1 : timeoutMs);
-  if (ready == SOCKET_ERROR) {
-    error = LastError();
-    return -1;
-  }
-  FromPollRecords(fds.get(), entries, count, Flags);
-  return ready;
+  // WSAPoll before Windows 10 version 2004 never reports a failed connection: a connection under
+  // way is also checked by its error (SO_ERROR) every little while. select()'s except set would
+  // see the failure at once, but through a second kind of wait that only a Windows of that age
+  // could test; this one is written for every system, and tests anywhere feed it that behaviour.
+  return PollNoticingFailedConnects(entries, count, timeoutMs, error, PollOnce, ConnectResult);
 }
 
 int ShutdownSend(THandle handle) {

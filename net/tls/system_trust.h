@@ -1,6 +1,6 @@
 // The certificates the system trusts to vouch for servers, in one small interface: OpenSSL's
-// default store on POSIX systems (system_trust_posix.cpp), the system's "ROOT" store on Windows
-// (system_trust_windows.cpp), where OpenSSL has no store of its own to look in.
+// default store on POSIX systems (system_trust_posix.cpp), the system's "ROOT" and "CA" stores on
+// Windows (system_trust_windows.cpp), where OpenSSL has no store of its own to look in.
 #pragma once
 
 #include <openssl/types.h>

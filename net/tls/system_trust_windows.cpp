@@ -1,6 +1,9 @@
 // Windows keeps the certificates it trusts in its certificate stores, which OpenSSL does not
-// read: the certificates of the "ROOT" store that Windows trusts for server authentication are
-// copied into each TLS context. They are read once, when the first context is made.
+// read: the roots of the "ROOT" store and the intermediates of the "CA" store that Windows lets
+// vouch for servers are copied into each TLS context, as curl does. Servers on Windows often send
+// no intermediates, and Windows then finds them in its CA store; an intermediate so copied still
+// needs its root, since OpenSSL trusts a chain only up to a self-signed certificate. They are read
+// once, when the first context is made.
 
 // <windows.h> comes first: <wincrypt.h> builds on its types.
 #include <windows.h>
@@ -10,7 +13,9 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -51,23 +56,47 @@ bool TrustedForServers(PCCERT_CONTEXT certificate) {
   return false;
 }
 
-std::vector<TCertificate> ReadRootStore() {
-  std::vector<TCertificate> certificates;
-  const HCERTSTORE store = ::CertOpenSystemStoreW(0, L"ROOT");
+// Whether `certificate` can vouch for others now: within its validity, and not barred from
+// signing certificates by its key usage or its basic constraints.
+bool CanSignNow(X509* certificate) {
+  if (X509_cmp_current_time(X509_get0_notBefore(certificate)) >= 0 ||
+      X509_cmp_current_time(X509_get0_notAfter(certificate)) <= 0) {
+    return false;
+  }
+  const std::uint32_t flags = X509_get_extension_flags(certificate);
+  if ((flags & EXFLAG_BCONS) != 0 && (flags & EXFLAG_CA) == 0) {
+    return false;
+  }
+  return (X509_get_key_usage(certificate) & KU_KEY_CERT_SIGN) != 0;
+}
+
+// The certificates of the system store `name` that can vouch for servers. The intermediates' store
+// may hold a self-signed certificate too, which Windows does not take for a root there: in
+// OpenSSL's store it would be one.
+void ReadStore(const wchar_t* name, bool roots, std::vector<TCertificate>& certificates) {
+  const HCERTSTORE store = ::CertOpenSystemStoreW(0, name);
   if (store == nullptr) {
-    return certificates;
+    return;
   }
   PCCERT_CONTEXT certificate = nullptr;
   while ((certificate = ::CertEnumCertificatesInStore(store, certificate)) != nullptr) {
-    if (certificate->dwCertEncodingType != X509_ASN_ENCODING || !TrustedForServers(certificate)) {
+    if ((certificate->dwCertEncodingType & X509_ASN_ENCODING) == 0 ||
+        !TrustedForServers(certificate)) {
       continue;
     }
     const unsigned char* der = certificate->pbCertEncoded;
-    if (X509* parsed = d2i_X509(nullptr, &der, static_cast<long>(certificate->cbCertEncoded))) {
-      certificates.emplace_back(parsed);
+    TCertificate parsed(d2i_X509(nullptr, &der, static_cast<long>(certificate->cbCertEncoded)));
+    if (parsed && CanSignNow(parsed.get()) && (roots || X509_self_signed(parsed.get(), 0) != 1)) {
+      certificates.push_back(std::move(parsed));
     }
   }
   ::CertCloseStore(store, 0);
+}
+
+std::vector<TCertificate> ReadSystemStores() {
+  std::vector<TCertificate> certificates;
+  ReadStore(L"ROOT", true, certificates);
+  ReadStore(L"CA", false, certificates);
   // A certificate OpenSSL cannot parse is left out, and leaves its reason behind.
   ERR_clear_error();
   return certificates;
@@ -76,10 +105,10 @@ std::vector<TCertificate> ReadRootStore() {
 }  // namespace
 
 void TrustSystemCertificates(SSL_CTX* context) {
-  static const std::vector<TCertificate> roots = ReadRootStore();
+  static const std::vector<TCertificate> trusted = ReadSystemStores();
   X509_STORE* store = SSL_CTX_get_cert_store(context);
-  for (const TCertificate& root : roots) {
-    X509_STORE_add_cert(store, root.get());
+  for (const TCertificate& certificate : trusted) {
+    X509_STORE_add_cert(store, certificate.get());
   }
   ERR_clear_error();
 }

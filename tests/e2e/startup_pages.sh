@@ -1,16 +1,21 @@
-# Sourced by the end-to-end scripts. check_startup_pages <quotvane> <request log> runs the program
-# for real on a virtual X display against the sample site, which logs every request target to
-# <request log>: start-up must load both its pages ("/index", then the last page of the latest
-# quotes), the main window must appear showing the sample quotes, and Esc must end it with status
-# 0. It fails, saying why, otherwise.
+# Sourced by the end-to-end scripts. check_startup_pages <quotvane> <request log> [here] runs the
+# program for real on a virtual X display against the sample site, which logs every request
+# target to <request log>: start-up must load both its pages ("/index", then the last page of the
+# latest quotes), the main window must appear showing the sample quotes, and Esc must end it with
+# status 0. It fails, saying why, otherwise. With "-" for a site that keeps no log (one the program
+# started itself), the window tells alone: it appears only once both loads are done, and a failed
+# one would show an error box before it. The display is one of its own, or with "here" the one the
+# caller has open ($DISPLAY), for a test that runs the program more than once in one session.
 source "$(dirname "${BASH_SOURCE[0]}")/../support/find_window.sh"
 check_startup_pages() (
   set -euo pipefail
-  program=$1 requests=$2
+  program=$1 requests=$2 display=${3:-}
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
+  on_display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  [ "$display" != here ] || on_display=()
 
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  "${on_display[@]}" bash -c '
     set -euo pipefail
     source "$FIND_WINDOW_SH"
     "$1" &
@@ -29,9 +34,11 @@ check_startup_pages() (
   ' _ "$program" "$work"
 
   status=$(cat "$work/status")
-  loaded=$(tr '\n' ' ' < "$requests" | sed 's/ $//')
-  echo "start-up requests [$loaded]"
-  [[ "$loaded" =~ ^/index\ /index/[0-9]+$ ]] || { echo "start-up did not load both pages"; exit 1; }
+  if [ "$requests" != - ]; then
+    loaded=$(tr '\n' ' ' < "$requests" | sed 's/ $//')
+    echo "start-up requests [$loaded]"
+    [[ "$loaded" =~ ^/index\ /index/[0-9]+$ ]] || { echo "start-up did not load both pages"; exit 1; }
+  fi
   quotes=$(grep -c "утверждена" "$work/view.txt" || true)
   separators=$(grep -c '^\*\{60\}$' "$work/view.txt" || true)
   echo "exit status $status, $quotes quote headers, $separators separator lines"

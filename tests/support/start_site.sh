@@ -4,9 +4,10 @@
 # what start_site started.
 #
 # When QUOTVANE_TLS_FRONT names the TLS front (the program was built for https), the site serves
-# on a free port of its own and the front ends TLS on <port> in front of it, with a certificate
-# from a CA it makes at start. SSL_CERT_FILE is then exported naming that CA, so that the program,
-# which trusts what OpenSSL's default verify paths hold, trusts the front.
+# on a free port of its own and the front ends TLS on <port> in front of it, on the site's address,
+# with a certificate for that address from a CA it makes at start. SSL_CERT_FILE is then exported
+# naming that CA, so that the program, which trusts what OpenSSL's default verify paths hold,
+# trusts the front.
 
 # The address the program looks for its site on: 127.0.0.1, or ::1 for a build whose site host is
 # the IPv6 loopback address (QUOTVANE_DEMO_LISTEN, set by the tests' registration).
@@ -50,7 +51,8 @@ start_site() {
     sleep 0.1
   done
   [ -n "$backend" ] || { echo "the site did not say which port it took"; return 1; }
-  "$QUOTVANE_TLS_FRONT" --port "$port" --backend "$backend" --ca-out "$site_dir/ca.pem" &
+  "$QUOTVANE_TLS_FRONT" ${QUOTVANE_DEMO_LISTEN:+--listen "$listen"} --port "$port" \
+    --backend "$backend" --ca-out "$site_dir/ca.pem" &
   front_pid=$!
   wait_for_port "$port" && [ -s "$site_dir/ca.pem" ] ||
     { echo "the TLS front did not start on port $port"; return 1; }

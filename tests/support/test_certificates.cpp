@@ -65,9 +65,8 @@ TCertificate NewCertificate(EVP_PKEY* subjectKey, const std::string& commonName,
   return certificate;
 }
 
-bool IsIpv4Address(const std::string& name) {
-  const std::optional<net::TAddress> address = net::NumericAddress(name, 0);
-  return address && address->Family() == net::TAddressFamily::Ipv4;
+bool IsAddress(const std::string& name) {
+  return net::NumericAddress(name, 0).has_value();
 }
 
 }  // namespace
@@ -106,15 +105,30 @@ void TTlsIdentity::LimitVersions(int lowest, int highest) {
         "protocol versions");
 }
 
-TTestCa::TTestCa(const std::string& commonName) : key_(NewKey()) {
-  certificate_ =
-      NewCertificate(key_.get(), commonName, std::chrono::hours(-1), std::chrono::hours(24 * 7));
+TTestCa::TTestCa(const std::string& commonName, const TCaTraits& traits) : key_(NewKey()) {
+  certificate_ = NewCertificate(key_.get(), commonName, traits.ValidFrom, traits.ValidUntil);
   X509* x = certificate_.get();
   Check(X509_set_issuer_name(x, X509_get_subject_name(x)) == 1, "issuer name");
   AddExtension(x, x, NID_basic_constraints, "critical,CA:TRUE");
-  AddExtension(x, x, NID_key_usage, "critical,keyCertSign,cRLSign");
+  AddExtension(x, x, NID_key_usage, traits.KeyUsage);
+  if (!traits.ExtendedKeyUsage.empty()) {
+    AddExtension(x, x, NID_ext_key_usage, traits.ExtendedKeyUsage);
+  }
   AddExtension(x, x, NID_subject_key_identifier, "hash");
   Check(X509_sign(x, key_.get(), EVP_sha256()) > 0, "X509_sign");
+}
+
+TTestCa::TTestCa(const TTestCa& issuer, const std::string& commonName) : key_(NewKey()) {
+  certificate_ =
+      NewCertificate(key_.get(), commonName, std::chrono::hours(-1), std::chrono::hours(24 * 7));
+  X509* x = certificate_.get();
+  Check(X509_set_issuer_name(x, X509_get_subject_name(issuer.certificate_.get())) == 1,
+        "issuer name");
+  AddExtension(x, issuer.certificate_.get(), NID_basic_constraints, "critical,CA:TRUE");
+  AddExtension(x, issuer.certificate_.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
+  AddExtension(x, issuer.certificate_.get(), NID_subject_key_identifier, "hash");
+  AddExtension(x, issuer.certificate_.get(), NID_authority_key_identifier, "keyid:always");
+  Check(X509_sign(x, issuer.key_.get(), EVP_sha256()) > 0, "X509_sign");
 }
 
 std::string TTestCa::CertificatePem() const {
@@ -138,8 +152,8 @@ TTlsIdentity TTestCa::Issue(const std::vector<std::string>& names, std::chrono::
   AddExtension(x, certificate_.get(), NID_authority_key_identifier, "keyid:always");
   std::string alternatives;
   for (const std::string& name : names) {
-    alternatives += (alternatives.empty() ? "" : ",") +
-                    std::string(IsIpv4Address(name) ? "IP:" : "DNS:") + name;
+    alternatives +=
+        (alternatives.empty() ? "" : ",") + std::string(IsAddress(name) ? "IP:" : "DNS:") + name;
   }
   if (!alternatives.empty()) {
     AddExtension(x, certificate_.get(), NID_subject_alt_name, alternatives);

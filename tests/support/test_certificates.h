@@ -34,15 +34,31 @@ class TTlsIdentity {
   std::unique_ptr<SSL_CTX, TOpenSslFree> context_;
 };
 
+// How a CA's own certificate differs from a plain root's, for tests of what a client trusts.
+struct TCaTraits {
+  // Its validity, both counted from now.
+  std::chrono::seconds ValidFrom = std::chrono::hours(-1);
+  std::chrono::seconds ValidUntil = std::chrono::hours(24 * 7);
+  // The keyUsage extension, as OpenSSL's configuration writes it.
+  std::string KeyUsage = "critical,keyCertSign,cRLSign";
+  // The extendedKeyUsage extension (e.g. "codeSigning"); none when empty.
+  std::string ExtendedKeyUsage;
+};
+
 class TTestCa {
  public:
-  explicit TTestCa(const std::string& commonName = "Quotvane test CA");
+  // A root: its certificate is signed by its own key.
+  explicit TTestCa(const std::string& commonName = "Quotvane test CA",
+                   const TCaTraits& traits = {});
+  // An intermediate CA whose certificate `issuer` signs.
+  TTestCa(const TTestCa& issuer, const std::string& commonName);
 
   // The CA's certificate, which a client must trust to accept what the CA issues.
   std::string CertificatePem() const;
 
-  // A server identity for `names` (host names or IPv4 addresses, each in the certificate's
-  // subjectAltName), valid from `validFrom` to `validUntil`, both counted from now.
+  // A server identity for `names` (host names, IPv4 or IPv6 addresses, each in the certificate's
+  // subjectAltName), valid from `validFrom` to `validUntil`, both counted from now. The server
+  // presents the identity's certificate alone, without the CA's.
   TTlsIdentity Issue(const std::vector<std::string>& names,
                      std::chrono::seconds validFrom = std::chrono::hours(-1),
                      std::chrono::seconds validUntil = std::chrono::hours(24)) const;

@@ -1,13 +1,15 @@
 // A TLS front for the sample site, so that a program built for https can be run against it:
-// `tls_front --port N --backend M --ca-out FILE` makes a CA of its own and a certificate from it
-// for 127.0.0.1 and localhost, listens on 127.0.0.1:N, writes the CA's certificate to FILE once
-// it accepts connections, and for every connection ends TLS and carries the bytes both ways to
-// and from 127.0.0.1:M, until SIGINT or SIGTERM. A program trusts the front when OpenSSL's
-// default verify paths include FILE (SSL_CERT_FILE=FILE).
+// `tls_front [--listen 127.0.0.1|::1] --port N --backend M --ca-out FILE` makes a CA of its own
+// and a certificate from it for 127.0.0.1, ::1 and localhost, listens on the loopback address
+// given (127.0.0.1 unless given) at port N, writes the CA's certificate to FILE once it accepts
+// connections, and for every connection ends TLS and carries the bytes both ways to and from
+// 127.0.0.1:M, until SIGINT or SIGTERM. A program trusts the front when OpenSSL's default verify
+// paths include FILE (SSL_CERT_FILE=FILE).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "demo/stop_request.h"
@@ -78,13 +80,14 @@ void Relay(net::TSocket client, SSL_CTX* tls, std::uint16_t backendPort) {
   }
 }
 
-std::optional<std::uint16_t> ServingPort(const char* text) {
+std::optional<std::uint16_t> ServingPort(std::string_view text) {
   const std::optional<std::uint16_t> port = net::ParsePort(text);
   return port && *port != 0 ? port : std::nullopt;
 }
 
 int Usage() {
-  std::fputs("usage: tls_front --port N --backend M --ca-out FILE\n", stderr);
+  std::fputs("usage: tls_front [--listen 127.0.0.1|::1] --port N --backend M --ca-out FILE\n",
+             stderr);
   return 2;
 }
 
@@ -94,14 +97,18 @@ int main(int argc, char** argv) {
   std::uint16_t port = 0;
   std::uint16_t backendPort = 0;
   std::string caOut;
-  if (argc != 7) {
+  net::TAddressFamily family = net::TAddressFamily::Ipv4;
+  if (argc != 7 && argc != 9) {
     return Usage();
   }
   for (int i = 1; i < argc; i += 2) {
     const std::string option = argv[i];
-    const char* value = argv[i + 1];
+    const std::string_view value = argv[i + 1];
     bool valid = false;
-    if (option == "--port" || option == "--backend") {
+    if (option == "--listen") {
+      valid = value == "127.0.0.1" || value == "::1";
+      family = value == "::1" ? net::TAddressFamily::Ipv6 : net::TAddressFamily::Ipv4;
+    } else if (option == "--port" || option == "--backend") {
       const std::optional<std::uint16_t> parsed = ServingPort(value);
       valid = parsed.has_value();
       (option == "--port" ? port : backendPort) = parsed.value_or(0);
@@ -119,8 +126,8 @@ int main(int argc, char** argv) {
   demo::TStopRequest stop;
 
   const testsupport::TTestCa ca("Quotvane TLS front CA");
-  const testsupport::TTlsIdentity identity = ca.Issue({"127.0.0.1", "localhost"});
-  const net::TSocket listener = testsupport::BindLoopback(16, port);
+  const testsupport::TTlsIdentity identity = ca.Issue({"127.0.0.1", "::1", "localhost"});
+  const net::TSocket listener = testsupport::BindLoopback(16, port, family);
   {
     // Written whole under another name first, so that whoever waits for the file reads it whole.
     const std::string partial = caOut + ".part";
