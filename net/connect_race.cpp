@@ -47,7 +47,7 @@ struct TAttempt {
 }  // namespace
 
 TSocket TSocket::ConnectToAny(const std::vector<TAddress>& addresses,
-                              std::chrono::milliseconds timeout) {
+                              std::chrono::milliseconds timeout, TLoadClock::time_point deadline) {
   const std::vector<TAddress> order = Interleaved(addresses);
   std::vector<TAttempt> attempts;
   std::size_t next = 0;
@@ -55,10 +55,15 @@ TSocket TSocket::ConnectToAny(const std::vector<TAddress>& addresses,
   int lastError = WsaHostNotFound;
   for (;;) {
     TLoadClock::time_point now = TLoadClock::now();
+    if (now >= deadline && next < order.size()) {
+      // The load's time is up: no address is tried any more.
+      next = order.size();
+      lastError = WsaConnectionTimedOut;
+    }
     if (next < order.size() && (attempts.empty() || now >= nextStart)) {
       try {
         TSocket socket = StartConnect(order[next++]);
-        attempts.push_back({std::move(socket), DeadlineAfter(timeout)});
+        attempts.push_back({std::move(socket), std::min(DeadlineAfter(timeout), deadline)});
         nextStart = now + AttemptDelay;
       } catch (const ESocketError& error) {
         lastError = error.Code();

@@ -169,7 +169,7 @@ struct THttpClient::Impl {
                     bool mayStart = true) {
     const std::vector<TAddress> addresses = ResolveHost(host, port);
     try {
-      return TSocket::ConnectToAny(addresses, limits.ConnectTimeout);
+      return TSocket::ConnectToAny(addresses, limits.ConnectTimeout, deadline);
     } catch (const ESocketError& error) {
       if (error.Code() != WsaConnectionRefused || !mayStart || !startOnRefusal ||
           !startOnRefusal(host, port)) {
@@ -180,7 +180,7 @@ struct THttpClient::Impl {
     for (;;) {
       std::this_thread::sleep_for(StartedRetryPause);
       try {
-        return TSocket::ConnectToAny(addresses, limits.ConnectTimeout);
+        return TSocket::ConnectToAny(addresses, limits.ConnectTimeout, deadline);
       } catch (const ESocketError& error) {
         const std::optional<std::chrono::milliseconds> left = TimeLeft(givenUp);
         if (error.Code() != WsaConnectionRefused || (left && *left <= StartedRetryPause)) {

@@ -12,6 +12,7 @@
 
 #include "net/address.h"
 #include "net/byte_stream.h"
+#include "net/deadline.h"
 #include "net/sys/system_socket.h"
 
 namespace net {
@@ -53,10 +54,11 @@ class TSocket final : public TByteStream {
   // Connects to the addresses as current clients do: the first one at once, the next one when
   // none has connected within a short while or the one before failed, the first connection made
   // wins and the others are closed. Each address has at most `timeout` to connect (zero or
-  // negative: the system's own limit). Throws the last failure when none connects; a time-out is
-  // ESocketError 10060.
+  // negative: the system's own limit), and none past `deadline`, the load's. Throws the last
+  // failure when none connects; a time-out is ESocketError 10060.
   static TSocket ConnectToAny(const std::vector<TAddress>& addresses,
-                              std::chrono::milliseconds timeout);
+                              std::chrono::milliseconds timeout,
+                              TLoadClock::time_point deadline = TLoadClock::time_point::max());
 
   // A socket whose connection to `address` has begun and may not have ended yet: Wait for
   // Writable, then ConnectResult(). Throws ESocketError when it cannot even begin.

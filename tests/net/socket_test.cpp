@@ -84,14 +84,21 @@ TEST(Socket, RacesAnAddressThatNeverAnswersAndClosesTheLoser) {
   }
 }
 
-TEST(Socket, ConnectTimesOutOnAStalledListener) {
+TEST(Socket, ConnectTimesOutOnAStalledListenerOrAtTheLoadsDeadline) {
   const TStalledListener stalled;
-  try {
-    net::TSocket::ConnectToAny({net::LoopbackAddress(stalled.Port())}, 200ms);
-    FAIL() << "connected to a listener whose queue is full";
-  } catch (const net::ESocketError& error) {
-    EXPECT_STREQ(error.what(), "Socket Error # 10060\r\nConnection timed out.");
+  const auto now = net::TLoadClock::now();
+  // The connect time-out, the load's deadline before it, and a deadline already past.
+  for (const auto& [timeout, deadline] :
+       {std::pair{200ms, net::TLoadClock::time_point::max()}, std::pair{21000ms, now + 200ms},
+        std::pair{21000ms, now}}) {
+    try {
+      net::TSocket::ConnectToAny({net::LoopbackAddress(stalled.Port())}, timeout, deadline);
+      FAIL() << "connected to a listener whose queue is full";
+    } catch (const net::ESocketError& error) {
+      EXPECT_STREQ(error.what(), "Socket Error # 10060\r\nConnection timed out.");
+    }
   }
+  EXPECT_LT(net::TLoadClock::now() - now, 5s);
 }
 
 TEST(Socket, NoticesAPeerThatClosedOrSentUnaskedBytes) {
