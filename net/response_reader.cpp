@@ -1,11 +1,11 @@
 #include "net/response_reader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <limits>
 #include <optional>
 
+#include "net/ascii_case.h"
 #include "net/errors.h"
 
 namespace net {
@@ -31,20 +31,6 @@ std::string_view Trim(std::string_view text) {
     text.remove_suffix(1);
   }
   return text;
-}
-
-char Lower(char c) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-bool ContainsNoCase(std::string_view text, std::string_view word) {
-  return std::search(text.begin(), text.end(), word.begin(), word.end(),
-                     [](char x, char y) { return Lower(x) == Lower(y); }) != text.end();
 }
 
 // The second blank-separated word of the status line as a decimal number, or -1.
@@ -84,8 +70,8 @@ std::optional<std::uint64_t> ParseUnsigned(std::string_view text, unsigned base)
     unsigned digit;
     if (c >= '0' && c <= '9') {
       digit = static_cast<unsigned>(c - '0');
-    } else if (base == 16 && Lower(c) >= 'a' && Lower(c) <= 'f') {
-      digit = static_cast<unsigned>(Lower(c) - 'a' + 10);
+    } else if (base == 16 && LowerAscii(c) >= 'a' && LowerAscii(c) <= 'f') {
+      digit = static_cast<unsigned>(LowerAscii(c) - 'a' + 10);
     } else {
       return std::nullopt;
     }

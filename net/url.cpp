@@ -1,10 +1,10 @@
 #include "net/url.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 
 #include "net/address.h"
+#include "net/ascii_case.h"
 #include "net/errors.h"
 
 namespace net {
@@ -20,14 +20,6 @@ struct TScheme {
 // Indexed by TUrl::Secure.
 constexpr TScheme Schemes[] = {{"http://", false, 80}, {"https://", true, 443}};
 static_assert(!Schemes[false].Secure && Schemes[true].Secure);
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) ==
-                  std::tolower(static_cast<unsigned char>(b));
-         });
-}
 
 }  // namespace
 

@@ -29,6 +29,7 @@
 #include "quotes/quote_view.h"
 #include "quotes/section_table.h"
 #include "quotes/win1251.h"
+#include "tests/support/fixed_proxy.h"
 #include "tests/support/http_response.h"
 #include "tests/support/loopback_socket.h"
 #include "tests/support/scheme_servers.h"
@@ -251,13 +252,6 @@ double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-class TSquidProxy final : public net::TProxyFinder {
- public:
-  std::optional<net::TProxySetting> Find(const net::TUrl&) override {
-    return net::TProxySetting{net::TProxyKind::Http, "127.0.0.1", Squid(), "", ""};
-  }
-};
-
 // The client's 200 kept-alive loads through squid; "client_cpu_ms" is the CPU time of the loading
 // thread alone, without the server's thread in the same process.
 void GetThroughSquid(benchmark::State& state) {
@@ -268,7 +262,8 @@ void GetThroughSquid(benchmark::State& state) {
   const auto server = PageServer(testsupport::TScheme::Http);
   const std::string url = "http://quotes.test:" + std::to_string(server->Port()) + "/index/1";
   net::THttpClient http;
-  http.SetProxyFinder(std::make_unique<TSquidProxy>());
+  http.SetProxyFinder(std::make_unique<testsupport::TFixedProxy>(
+      net::TProxySetting{net::TProxyKind::Http, "127.0.0.1", Squid(), "", ""}));
   double cpu = 0;
   for (auto _ : state) {
     const double before = ThreadCpuSeconds();

@@ -1,22 +1,15 @@
 #include "net/proxy/no_proxy.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 
 #include "net/address.h"
+#include "net/ascii_case.h"
 
 namespace net {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
 
 std::string_view WithoutTrailingDot(std::string_view name) {
   return !name.empty() && name.back() == '.' ? name.substr(0, name.size() - 1) : name;
@@ -62,7 +55,7 @@ bool NoProxyCovers(std::string_view list, std::string_view host) {
     return true;
   }
   const std::optional<std::string> address = OctetsOf(host);
-  const std::string name = Lower(WithoutTrailingDot(host));
+  const std::string name = LowerAscii(WithoutTrailingDot(host));
   std::size_t at = 0;
   while (at < list.size()) {
     const std::size_t end = std::min(list.find_first_of(", \t", at), list.size());
@@ -80,7 +73,7 @@ bool NoProxyCovers(std::string_view list, std::string_view host) {
     if (entry.front() == '.') {
       entry.remove_prefix(1);
     }
-    const std::string domain = Lower(WithoutTrailingDot(entry));
+    const std::string domain = LowerAscii(WithoutTrailingDot(entry));
     if (!domain.empty() &&
         (name == domain || (name.size() > domain.size() && name.ends_with("." + domain)))) {
       return true;

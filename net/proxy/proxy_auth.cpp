@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "net/ascii_case.h"
+
 namespace net {
 
 namespace {
@@ -15,13 +17,6 @@ constexpr std::size_t MaxSchemeLength = 32;
 bool IsTokenCharacter(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) ||
          std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 // The schemes of the challenges in one Proxy-Authenticate value: a challenge is a scheme token,

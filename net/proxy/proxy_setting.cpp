@@ -5,23 +5,17 @@
 #include <optional>
 
 #include "net/address.h"
+#include "net/ascii_case.h"
 
 namespace net {
 
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') {
     return c - '0';
   }
-  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const char lower = LowerAscii(c);
   return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
 }
 
@@ -93,7 +87,7 @@ TProxySetting ParseProxyUrl(std::string_view url, std::string_view source) {
         !std::all_of(written.begin(), written.end(), IsSchemeCharacter)) {
       throw invalid();
     }
-    scheme = Lower(written);
+    scheme = LowerAscii(written);
     url.remove_prefix(separator + 3);
   }
   const TKnownScheme* known =

@@ -10,6 +10,7 @@
 
 #include "net/http_client.h"
 #include "tests/support/client_test.h"
+#include "tests/support/fixed_proxy.h"
 #include "tests/support/http_response.h"
 #include "tests/support/loopback_ports.h"
 #include "tests/support/scripted_server.h"
@@ -22,15 +23,6 @@ using namespace testsupport;
 using net::TProxyCredentials;
 using net::TProxyKind;
 using net::TProxySetting;
-
-class TFixedProxy final : public net::TProxyFinder {
- public:
-  explicit TFixedProxy(TProxySetting proxy) : proxy_(std::move(proxy)) {}
-  std::optional<TProxySetting> Find(const net::TUrl&) override { return proxy_; }
-
- private:
-  TProxySetting proxy_;
-};
 
 // The user at the credentials dialog: notes each question and gives the answers in turn, then
 // cancels.

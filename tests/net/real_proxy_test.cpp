@@ -10,6 +10,7 @@
 
 #include "net/http_client.h"
 #include "tests/support/client_test.h"
+#include "tests/support/fixed_proxy.h"
 #include "tests/support/http_response.h"
 #include "tests/support/scheme_servers.h"
 #include "tests/support/scripted_server.h"
@@ -20,15 +21,6 @@ namespace {
 using namespace testsupport;
 using net::TProxyKind;
 using net::TProxySetting;
-
-class TFixedProxy final : public net::TProxyFinder {
- public:
-  explicit TFixedProxy(TProxySetting proxy) : proxy_(std::move(proxy)) {}
-  std::optional<TProxySetting> Find(const net::TUrl&) override { return proxy_; }
-
- private:
-  TProxySetting proxy_;
-};
 
 class TGivingLogin final : public net::TProxyLogin {
  public:

@@ -16,20 +16,12 @@
 # dante runs in a mount namespace of its own, where its own hosts, resolver and password files
 # stand in for the system's, which stay as they are.
 
+source "$(dirname "${BASH_SOURCE[0]}")/start_site.sh"
 proxy_pids=()
 proxy_dirs=()
 
 free_port() {
   /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
-# Waits until something accepts connections on 127.0.0.1:$1.
-wait_for_proxy() {
-  for _ in $(seq 100); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
 }
 
 start_squid() {
@@ -75,7 +67,7 @@ CONF
   squid -N -n "quotvane$port" -f "$dir/squid.conf" >"$dir/stderr.log" 2>&1 &
   proxy_pids+=($!)
   proxy_dirs+=("$dir")
-  wait_for_proxy "$port" || { echo "squid did not start:"; cat "$dir/stderr.log" "$dir/cache.log"; return 1; }
+  wait_for_port "$port" 127.0.0.1 || { echo "squid did not start:"; cat "$dir/stderr.log" "$dir/cache.log"; return 1; }
   SQUID_PORT=$port SQUID_LOG=$dir/access.log
 }
 
@@ -119,7 +111,7 @@ CONF
     exec danted -f $dir/danted.conf -p $dir/danted.pid" >"$dir/stderr.log" 2>&1 &
   proxy_pids+=($!)
   proxy_dirs+=("$dir")
-  wait_for_proxy "$port" || { echo "dante did not start:"; cat "$dir/stderr.log"; return 1; }
+  wait_for_port "$port" 127.0.0.1 || { echo "dante did not start:"; cat "$dir/stderr.log"; return 1; }
   DANTE_PORT=$port DANTE_LOG=$dir/danted.log
 }
 

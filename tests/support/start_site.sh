@@ -13,10 +13,10 @@
 # the IPv6 loopback address (QUOTVANE_DEMO_LISTEN, set by the tests' registration).
 listen=${QUOTVANE_DEMO_LISTEN:-127.0.0.1}
 
-# Waits until something accepts connections on the site's address and port $1.
+# Waits until something accepts connections on port $1 of the site's address (or of address $2).
 wait_for_port() {
-  for _ in $(seq 50); do
-    (exec 3<>"/dev/tcp/$listen/$1") 2>/dev/null && return 0
+  for _ in $(seq 100); do
+    (exec 3<>"/dev/tcp/${2:-$listen}/$1") 2>/dev/null && return 0
     sleep 0.1
   done
   return 1
