@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "net/ascii_case.h"
 #include "quotes/site_start.h"
 
 namespace quotes {
@@ -21,12 +22,7 @@ constexpr std::string_view SiteName = QUOTVANE_SITE_NAME;
 constexpr std::uint16_t SitePort = QUOTVANE_SITE_PORT;
 
 bool IsSite(const std::string& host, std::uint16_t port) {
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  return port == SitePort && host.size() == SiteName.size() &&
-         std::equal(host.begin(), host.end(), SiteName.begin(),
-                    [&](char a, char b) { return lower(a) == lower(b); });
+  return port == SitePort && net::EqualsNoCase(host, SiteName);
 }
 
 // The folder the running program was started from, with its final backslash; empty when Windows
