@@ -1,9 +1,10 @@
 // A TLS front for the sample site, so that a program built for https can be run against it:
 // `tls_front --port N --backend M --ca-out FILE` makes a CA of its own and a certificate from it
-// for 127.0.0.1 and localhost, listens on 127.0.0.1:N, writes the CA's certificate to FILE once
-// it accepts connections, and for every connection ends TLS and carries the bytes both ways to
-// and from 127.0.0.1:M, until SIGINT or SIGTERM. A program trusts the front when OpenSSL's
-// default verify paths include FILE (SSL_CERT_FILE=FILE).
+// for 127.0.0.1, localhost and quotes.test (the name only the tests' proxies find), listens on
+// 127.0.0.1:N, writes the CA's certificate to FILE once it accepts connections, and for every
+// connection ends TLS and carries the bytes both ways to and from 127.0.0.1:M, until SIGINT or
+// SIGTERM. A program trusts the front when OpenSSL's default verify paths include FILE
+// (SSL_CERT_FILE=FILE).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
   demo::TStopRequest stop;
 
   const testsupport::TTestCa ca("Quotvane TLS front CA");
-  const testsupport::TTlsIdentity identity = ca.Issue({"127.0.0.1", "localhost"});
+  const testsupport::TTlsIdentity identity = ca.Issue({"127.0.0.1", "localhost", "quotes.test"});
   const net::TSocket listener = testsupport::BindLoopback(16, port);
   {
     // Written whole under another name first, so that whoever waits for the file reads it whole.
