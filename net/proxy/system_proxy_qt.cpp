@@ -1,5 +1,6 @@
 // The system's proxy settings on Windows: the Internet settings, as Qt reads them through WinHTTP,
-// a PAC file and auto-detection included. Qt stays inside this file.
+// a PAC file and auto-detection included. Qt, as Windows, never sends a loopback address through
+// them, so the sample site on this computer is reached straight. Qt stays inside this file.
 #include <QList>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
@@ -18,10 +19,13 @@ class TQtSystemProxy final : public TProxyFinder {
   std::optional<TProxySetting> Find(const TUrl& url) override {
     const QString query =
         QString::fromStdString(std::string(url.SchemePrefix()) + url.HostHeader + "/");
-    const QList<QNetworkProxy> proxies =
+    QList<QNetworkProxy> proxies =
         QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(query)));
-    // The first proxy is the one to use; Qt ends every list with a direct connection as a
-    // fallback, which a failure must not reach.
+    // A per-scheme list with no entry for the site's scheme comes back whole, its FTP proxy too
+    // ("ftp=host:port"), which serves ftp: addresses alone: Windows passes over it, and so do we.
+    proxies.removeIf(
+        [](const QNetworkProxy& proxy) { return proxy.type() == QNetworkProxy::FtpCachingProxy; });
+    // The first proxy is the one to use; the others are fallbacks a failure must not reach.
     if (proxies.isEmpty()) {
       return std::nullopt;
     }

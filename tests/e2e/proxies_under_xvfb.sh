@@ -16,9 +16,15 @@
 # With "named <host>" last, the program was built for a site of that name, which nothing but the
 # proxy can find: the sample site then serves on a port of its own, and a squid that sends every
 # request there is the program's http_proxy, the one way it can load.
-# Usage: proxies_under_xvfb.sh <quotvane> <quotvane_demo_site> <port> [named <host>]
+# With "system <set_proxy> <quotvane_for_site> <host>" last, a squid is named in the system's proxy
+# settings instead, by `<set_proxy> 127.0.0.1:<squid's port>` (`<set_proxy> none` takes it away
+# at the end), where a loopback address is never taken through the proxy: <quotvane> still loads
+# from the sample site on loopback straight, while <quotvane_for_site>, the program loading from
+# <host> at the site's port, a name only squid finds, loads through squid.
+# Usage: proxies_under_xvfb.sh <quotvane> <quotvane_demo_site> <port>
+#          [named <host> | system <set_proxy> <quotvane_for_site> <host>]
 set -euo pipefail
-program=$1 site=$2 port=$3 named=${5:-}
+program=$1 site=$2 port=$3 mode=${4:-}
 here=$(dirname "$0")
 work=$(mktemp -d)
 source "$here/../support/start_site.sh"
@@ -106,7 +112,25 @@ logged() {
   grep -qF -- "$3" "$2" || { echo "$1: the proxy's log has no \"$3\""; fail=1; }
 }
 
-if [ -n "$named" ]; then
+if [ "$mode" = system ]; then
+  set_proxy=$5 for_site=$6 host=$7
+  echo "== squid in the system's proxy settings"
+  start_site "$site" "$port" --log "$work/requests"
+  start_squid
+  trap 'stop_site; stop_proxies; "$set_proxy" none; rm -rf "$work"' EXIT
+  "$set_proxy" "127.0.0.1:$SQUID_PORT"
+  run loopback load
+  loaded loopback
+  sleep 0.3
+  ! grep -F "127.0.0.1:$port" "$SQUID_LOG" || { echo "loopback: went through the proxy"; fail=1; }
+  program=$for_site run "$host" load
+  loaded "$host"
+  logged "$host" "$SQUID_LOG" "${logged/127.0.0.1/$host}"
+  exit $fail
+fi
+
+if [ "$mode" = named ]; then
+  named=$5
   echo "== a site named $named, which only the proxy finds"
   backend=$(free_port)
   start_site "$site" "$backend" --log "$work/requests"
