@@ -1,10 +1,9 @@
 // A TLS front for the sample site, so that a program built for https can be run against it:
 // `tls_front [--listen 127.0.0.1|::1] --port N --backend M --ca-out FILE` makes a CA of its own
 // and a certificate from it for 127.0.0.1, ::1, localhost and quotes.test (the name only the
-// tests' proxies find), listens on the loopback address
-// given (127.0.0.1 unless given) at port N, writes the CA's certificate to FILE once it accepts
-// connections, and for every connection ends TLS and carries the bytes both ways to and from
-// 127.0.0.1:M, until SIGINT or SIGTERM. A program trusts the front when OpenSSL's default verify
+// tests' proxies find), listens on the loopback address given (127.0.0.1 unless given) at port N,
+// writes the CA's certificate to FILE once it accepts connections, and for every connection ends
+// TLS and carries the bytes both ways to and from 127.0.0.1:M, until SIGINT or SIGTERM. A program trusts the front when OpenSSL's default verify
 // paths include FILE (SSL_CERT_FILE=FILE).
 #include <cstdio>
 #include <cstdlib>
