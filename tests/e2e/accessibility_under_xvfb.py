@@ -86,17 +86,23 @@ def loads(what, act, expected, view):
     before = len(requests())
     text = view_text(view)
     act()
-    got = wait_for(lambda: len(requests()) >= before + len(expected) and requests()[before:])
-    got = requests()[before:] if got else []
+    wait_for(lambda: len(requests()) >= before + len(expected))
+    check(wait_for(lambda: view_text(view) != text, 3), f"{what}: the view did not change")
+    got = requests()[before:]
     ok = len(got) == len(expected) and all(re.fullmatch(p, r) for p, r in zip(expected, got))
     check(ok, f"{what}: requests {got}, expected {expected}")
-    check(wait_for(lambda: view_text(view) != text, 3), f"{what}: the view did not change")
     print(f"{what}: {' '.join(got)}", flush=True)
 
 
+def do_action(node, name):
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if check(name in names, f"'{node.name}' has no action {name}, only {names}"):
+        action.doAction(names.index(name))
+
+
 def press(link):
-    action = link.queryAction()
-    return lambda: action.doAction(0)
+    return lambda: do_action(link, "Press")
 
 
 def key(name):
@@ -106,12 +112,13 @@ def key(name):
 def press_button(window, name):
     button = find(window, "push button", name)
     if check(button is not None, f"no button '{name}' in '{window.name}'"):
-        button.queryAction().doAction(0)
+        do_action(button, "Press")
 
 
 def main():
     pyatspi.Registry.registerEventListener(
-        on_event, "window:activate", "object:text-changed:insert", "object:children-changed")
+        on_event, "window:activate", "object:text-changed:insert", "object:children-changed",
+        "focus:")
     program = subprocess.Popen([PROGRAM])
     try:
         run(program)
@@ -175,6 +182,8 @@ def run(program):
     check({"read only", "multi line"} <= states(view), f"the view's states: {states(view)}")
     check("EditableText" not in view.get_interfaces(), "the view's text can be edited")
     check("утверждена" in view_text(view), "the view's text does not read as the quotes")
+    view.queryText().setCaretOffset(5)
+    check(view.queryText().caretOffset == 5, "the view's caret does not move")
 
     # Every link through its press action, in an order that shows "А ДАЛЬШЕ?!" when it is needed.
     inserts = sum(1 for e in events if e[0].startswith("object:text-changed:insert") and
@@ -206,9 +215,7 @@ def run(program):
         return
     loads("lbspin set to 3", lambda: setattr(box.queryValue(), "currentValue", 3),
           ["/abyssbest/3"], view)
-    loads("lbspin increased", lambda: box.queryAction().doAction(
-        [box.queryAction().getName(i) for i in range(box.queryAction().nActions)].index("Increase")),
-        ["/abyssbest/4"], view)
+    loads("lbspin increased", lambda: do_action(box, "Increase"), ["/abyssbest/4"], view)
 
     # Every key, from the window with the focus.
     window_id = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
@@ -226,6 +233,12 @@ def run(program):
           ["/index/2"], view)
     loads("alt+4", key("alt+4"), ["/byrating/1"], view)
 
+    # Tab from the view into Spin: the focus is told as the box's, not its editor's.
+    focused = len(events)
+    subprocess.run(["xdotool", "key", "Tab"], check=True)
+    check(wait_for(lambda: ("focus:", "spin button", "Страница") in events[focused:], 3),
+          f"the focus went to {[e for e in events[focused:] if e[0] == 'focus:']}")
+
     # The About box and an error box are read out as they open: each is activated with its text.
     opened = len(events)
     subprocess.run(["xdotool", "key", "F1"], check=True)
@@ -240,7 +253,7 @@ def run(program):
     for pid in os.environ.get("QUOTVANE_SITE_PIDS", "").split():
         os.kill(int(pid), signal.SIGTERM)
     opened = len(events)
-    press(links["случайные"])()
+    do_action(links["случайные"], "Press")
     alert = wait_for(lambda: next((w for w in app if w is not None and w.getRoleName() == "alert"
                                    and "showing" in states(w)), None))
     if check(alert is not None, "no error box"):
