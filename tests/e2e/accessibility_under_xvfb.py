@@ -141,8 +141,10 @@ def run(program):
     window = wait_for(lambda: find(app, "frame", "Quotvane v1.0") or None)
     if not check(window is not None, "no frame 'Quotvane v1.0'"):
         return
-    wait_for(lambda: len(requests()) >= 2)
-    pages = requests()[1].rsplit("/", 1)[1]
+    startup = wait_for(lambda: requests()[:2] if len(requests()) >= 2 else None)
+    if not check(startup is not None, f"start-up made the requests {requests()}"):
+        return
+    pages = startup[1].rsplit("/", 1)[1]
 
     # The tree: two groups of links named by their rows, no brackets or captions of their own.
     everything = [(n.getRoleName(), n.name) for n in descendants(window)]
