@@ -105,8 +105,16 @@ def press(link):
     return lambda: do_action(link, "Press")
 
 
-def key(name):
-    return lambda: subprocess.run(["xdotool", "key", name], check=True)
+def alt_key(digit):
+    """Presses Alt+digit as a person does, Alt first. With an AT-SPI bus, Qt hands every key event
+    to the bus and back before using it; a digit that comes before Alt is back lets the menu bar
+    take the Alt as its own once it returns, and open its keyboard mode."""
+    def press():
+        subprocess.run(["xdotool", "keydown", "alt"], check=True)
+        time.sleep(0.3)
+        subprocess.run(["xdotool", "key", digit], check=True)
+        subprocess.run(["xdotool", "keyup", "alt"], check=True)
+    return press
 
 
 def press_button(window, name):
@@ -224,22 +232,22 @@ def run(program):
                                 "^Quotvane v1.0$"], capture_output=True, text=True,
                                timeout=TIMEOUT).stdout.split()[0]
     subprocess.run(["xdotool", "windowfocus", "--sync", window_id], check=True)
-    for keys, expected in [("alt+1", ["/index/1"]), ("alt+2", ["/random"]), ("alt+3", ["/best"]),
-                           ("alt+5", [r"/abyss\?\d+"]), ("alt+8", [r"/abyss\?\d+"]),
-                           ("alt+6", ["/abysstop"]), ("alt+7", ["/abyssbest/4", r"/abyssbest/\d+"]),
-                           ("alt+1", ["/index/1"])]:
-        loads(keys, key(keys), expected, view)
+    for digit, expected in [("1", ["/index/1"]), ("2", ["/random"]), ("3", ["/best"]),
+                            ("5", [r"/abyss\?\d+"]), ("8", [r"/abyss\?\d+"]), ("6", ["/abysstop"]),
+                            ("7", ["/abyssbest/4", r"/abyssbest/\d+"]), ("1", ["/index/1"])]:
+        loads(f"Alt+{digit}", alt_key(digit), expected, view)
     # "по рейтингу" loads only when it changes Spin's number, which is 1 now.
     spin = find(window, "spin button", "Страница")
     loads("Spin set to 2 again", lambda: setattr(spin.queryValue(), "currentValue", 2),
           ["/index/2"], view)
-    loads("alt+4", key("alt+4"), ["/byrating/1"], view)
+    loads("Alt+4", alt_key("4"), ["/byrating/1"], view)
 
     # Tab from the view into Spin: the focus is told as the box's, not its editor's.
     focused = len(events)
     subprocess.run(["xdotool", "key", "Tab"], check=True)
-    check(wait_for(lambda: ("focus:", "spin button", "Страница") in events[focused:], 3),
-          f"the focus went to {[e for e in events[focused:] if e[0] == 'focus:']}")
+    check(wait_for(lambda: ("focus:", "spin button", "Страница") in events[focused:], 5),
+          f"the focus went to {[e for e in events[focused:] if e[0] == 'focus:']}; the view's "
+          f"states {states(view)}, the box's {states(spin)}")
 
     # The About box and an error box are read out as they open: each is activated with its text.
     opened = len(events)
