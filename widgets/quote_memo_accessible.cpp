@@ -1,7 +1,6 @@
 #include "widgets/quote_memo_accessible.h"
 
 #include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
