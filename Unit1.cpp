@@ -174,12 +174,17 @@ void TForm1::CreateControls() {
       {Label24, &TForm1::Label24Click, &TForm1::Label24MouseEnter, &TForm1::Label24MouseLeave},
       {Label26, &TForm1::Label26Click, &TForm1::Label26MouseEnter, &TForm1::Label26MouseLeave},
   };
+  // Alt and the digits 1 to 8 click the links in their order on the screen, whatever the
+  // keyboard layout; the keys are not drawn.
+  int digit = 0;
   for (const TLinkHandlers& h : links) {
     h.link->setCursor(Qt::PointingHandCursor);
     h.link->OnClick = [this, click = h.click] { (this->*click)(); };
     h.link->OnMouseEnter = [this, enter = h.enter] { (this->*enter)(); };
     h.link->OnMouseLeave = [this, leave = h.leave] { (this->*leave)(); };
+    h.link->SetShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + digit++)));
   }
+  DescribeForAssistiveTechnology();
 
   MainMenu1 = menuBar();
   N1 = MainMenu1->addMenu(QStringLiteral("?"));
@@ -198,6 +203,24 @@ void TForm1::CreateControls() {
 
   setFixedSize(ClientWidth, ClientHeight + MainMenu1->sizeHint().height());
   move(263, 131);
+}
+
+void TForm1::DescribeForAssistiveTechnology() {
+  // Read as "цитаты" and "бездна", each a group of its row's links, with the brackets left out.
+  for (TLabel* link : {Label7, Label10, Label13, Label16}) {
+    link->SetGroupCaption(Label2);
+  }
+  for (TLabel* link : {Label21, Label19, Label24}) {
+    link->SetGroupCaption(Label3);
+  }
+  for (TLabel* bracket : {Label4, Label6, Label8, Label9, Label11, Label12, Label14, Label15,
+                          Label5, Label20, Label17, Label18, Label22, Label23}) {
+    bracket->SetDecorative(true);
+  }
+  // Each page-number box is named by its caption.
+  spinlb->setBuddy(Spin);
+  lbspinlb->setBuddy(lbspin);
+  memo1->setAccessibleName(QString::fromUtf8("Цитаты"));
 }
 
 std::string TForm1::SectionUrl(quotes::TQuoteSectionId section, std::int32_t page) {

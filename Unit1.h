@@ -108,6 +108,8 @@ class TForm1 : public QMainWindow {
 
  private:
   void CreateControls();
+  // What the controls are to assistive technology, beyond what they show.
+  void DescribeForAssistiveTechnology();
   std::string SectionUrl(quotes::TQuoteSectionId section, std::int32_t page = 0);
   // Shows or hides one control; an error raised on the way ends the calling handler.
   static void SetVisible(QWidget* control, bool visible);

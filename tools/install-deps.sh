@@ -8,6 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation
   xvfb xauth xdotool xclip x11-utils imagemagick
+  # The accessibility test: the AT-SPI bus and registry, a private session bus to start them on,
+  # and the Python bindings that read the program through them as a screen reader does.
+  at-spi2-core dbus python3-pyatspi
   libssl-dev
   desktop-file-utils appstream man-db lintian dpkg-dev file
   # systemd-analyze checks the sample site's user units; systemd-socket-activate starts the site

@@ -1,10 +1,12 @@
 #include "widgets/application.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <string>
 #include <utility>
 
 #include "resources/pictures.h"
+#include "widgets/accessible_factory.h"
 #include "widgets/error_box.h"
 #include "widgets/quote_memo.h"
 
@@ -58,6 +60,9 @@ TApplication::TApplication() : QApplication(programArgc, programArgv) {
   setFont(QuoteViewFont());
   setFont(menuFont, "QMenu");
   setFont(boxFont, "QMessageBox");
+  // Qt still builds each interface only when first asked for: with no assistive technology
+  // running, that is once per control, at its first change.
+  QAccessible::installFactory(&AccessibleInterfaceFor);
 }
 
 TApplication& TApplication::Instance() {

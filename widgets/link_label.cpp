@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QShortcut>
 
+#include "widgets/accessible_tree.h"
 #include "widgets/application.h"
 
 namespace widgets {
@@ -39,12 +41,39 @@ void TLabel::SetCaption(const QString& text) {
 }
 
 void TLabel::setVisible(bool visible) {
+  const bool wasShown = isVisibleTo(parentWidget());
   hidden_ = !visible;
   if (visible && fitPending_) {
     fitPending_ = false;
     adjustSize();
   }
   QLabel::setVisible(visible);
+  if (!wasShown && isVisibleTo(parentWidget())) {
+    NotifyShown(*this);
+  }
+}
+
+void TLabel::Click() {
+  if (OnClick) {
+    TApplication::Dispatch(OnClick);
+  }
+}
+
+void TLabel::SetShortcut(const QKeySequence& key) {
+  if (shortcut_ == nullptr) {
+    // The label's own, so the key works only while the label is shown and its window is active
+    // (no box open over it).
+    shortcut_ = new QShortcut(this);
+    shortcut_->setContext(Qt::WindowShortcut);
+    // A held key clicks once, as a held mouse button does.
+    shortcut_->setAutoRepeat(false);
+    connect(shortcut_, &QShortcut::activated, this, &TLabel::Click);
+  }
+  shortcut_->setKey(key);
+}
+
+QKeySequence TLabel::Shortcut() const {
+  return shortcut_ != nullptr ? shortcut_->key() : QKeySequence();
 }
 
 void TLabel::FitToText() {
@@ -103,8 +132,8 @@ void TLabel::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   leftPressed_ = false;
-  if (rect().contains(event->position().toPoint()) && OnClick) {
-    TApplication::Dispatch(OnClick);
+  if (rect().contains(event->position().toPoint())) {
+    Click();
   }
 }
 

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <QColor>
+#include <QKeySequence>
 #include <QLabel>
+#include <QPointer>
 #include <QString>
 #include <functional>
+
+class QShortcut;
 
 namespace widgets {
 
@@ -37,6 +41,22 @@ class TLabel : public QLabel {
   std::function<void()> OnMouseEnter;
   std::function<void()> OnMouseLeave;
 
+  // Runs OnClick, if any, as a click does.
+  void Click();
+
+  // A key of the label's window that clicks the label while it is shown, through the same
+  // boundary as a click. It is not drawn: assistive technology announces it with the link.
+  void SetShortcut(const QKeySequence& key);
+  QKeySequence Shortcut() const;
+
+  // How assistive technology reads the label; the screen shows every label alike. A decorative
+  // label is left out. A label with a group caption is read inside the group that the caption
+  // names, not on its own.
+  void SetDecorative(bool decorative) { decorative_ = decorative; }
+  bool Decorative() const { return decorative_; }
+  void SetGroupCaption(TLabel* caption) { groupCaption_ = caption; }
+  TLabel* GroupCaption() const { return groupCaption_; }
+
  protected:
   void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -53,6 +73,9 @@ class TLabel : public QLabel {
   bool captioned_ = false;
   bool hidden_ = false;      // hidden on purpose, not just inside a window not shown yet
   bool fitPending_ = false;  // the caption or font changed while hidden
+  bool decorative_ = false;
+  QPointer<TLabel> groupCaption_;
+  QShortcut* shortcut_ = nullptr;
 };
 
 }  // namespace widgets

@@ -1,5 +1,6 @@
 #include "widgets/spin_edit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "quotes/parse_integer.h"
+#include "widgets/accessible_tree.h"
 #include "widgets/application.h"
 #include "widgets/win1251.h"
 
@@ -104,6 +106,11 @@ class TSpinTextField : public QLineEdit {
 
   void focusInEvent(QFocusEvent* event) override {
     QLineEdit::focusInEvent(event);
+    // Assistive technology knows the box, not its editor.
+    if (owner_ != nullptr && QAccessible::isActive()) {
+      QAccessibleEvent focus(owner_, QAccessible::Focus);
+      QAccessible::updateAccessibility(&focus);
+    }
     // QLineEdit already selects everything when entered with Tab; entering from code does the
     // same, while a click places the caret and coming back to the window changes nothing.
     if (event->reason() == Qt::OtherFocusReason) {
@@ -177,6 +184,14 @@ TSpinEdit::TSpinEdit(QWidget* parent)
   // textEdited comes for every edit by the user, also one that puts back the same text.
   connect(editor_, &QLineEdit::textEdited, this,
           [this] { TApplication::Dispatch([this] { FireChange(); }); });
+  toldText_ = editor_->text();
+  connect(editor_, &QLineEdit::textChanged, this, &TSpinEdit::NotifyTextChanged);
+  connect(editor_, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
+    if (QAccessible::isActive()) {
+      QAccessibleTextCursorEvent caret(this, position);
+      QAccessible::updateAccessibility(&caret);
+    }
+  });
 }
 
 TSpinEdit::~TSpinEdit() {
@@ -215,6 +230,7 @@ QSize TSpinEdit::sizeHint() const {
 }
 
 void TSpinEdit::setVisible(bool visible) {
+  const bool wasShown = isVisibleTo(parentWidget());
   // Hiding normally hands the focus on to the next control, which runs the exit check; when no
   // control can take it, letting go of it here runs the check inside the hide all the same.
   QWidget::setVisible(visible);
@@ -224,6 +240,9 @@ void TSpinEdit::setVisible(bool visible) {
   // While the focus only visits the menu bar the box still counts as entered, so hiding it leaves.
   if (!visible && editor_->EndVisit()) {
     TApplication::Dispatch([this] { ExitCheck(); });
+  }
+  if (!wasShown && isVisibleTo(parentWidget())) {
+    NotifyShown(*this);
   }
 }
 
@@ -282,6 +301,23 @@ void TSpinEdit::Step(std::int32_t delta) {
     editor_->selectAll();
   }
   FireChange();
+}
+
+void TSpinEdit::TypeOver(const QString& text) {
+  editor_->selectAll();
+  // insert() edits as the user does, so textEdited, and with it OnChange, follows.
+  editor_->insert(text);
+}
+
+void TSpinEdit::NotifyTextChanged(const QString& text) {
+  if (!QAccessible::isActive()) {
+    toldText_ = text;
+    return;
+  }
+  QAccessibleTextUpdateEvent update(this, 0, std::exchange(toldText_, text), text);
+  QAccessible::updateAccessibility(&update);
+  QAccessibleValueChangeEvent value(this, Value());
+  QAccessible::updateAccessibility(&value);
 }
 
 void TSpinEdit::EnterFromButton() {

@@ -52,17 +52,23 @@ class TSpinEdit : public QWidget {
 
  private:
   friend class TSpinTextField;
+  friend class TSpinEditAccessible;
 
   std::int32_t Clamp(std::int32_t v) const;
   // Replaces the text when it differs; tells whether it did.
   bool ReplaceText(const QString& text);
   void FireChange();
   void Step(std::int32_t delta);
+  // Puts `text` over the whole text as the user's own edit, as if typed.
+  void TypeOver(const QString& text);
+  // Tells assistive technology of the editor's changes as the box's own.
+  void NotifyTextChanged(const QString& text);
   void EnterFromButton();
   void ExitCheck();
 
   std::int32_t minValue_ = 0;
   std::int32_t maxValue_ = 0;
+  QString toldText_;  // the text assistive technology was last told of
   TSpinTextField* editor_;
   QToolButton* upButton_;
   QToolButton* downButton_;
