@@ -3,8 +3,8 @@
 // and a certificate from it for 127.0.0.1, ::1, localhost and quotes.test (the name only the
 // tests' proxies find), listens on the loopback address given (127.0.0.1 unless given) at port N,
 // writes the CA's certificate to FILE once it accepts connections, and for every connection ends
-// TLS and carries the bytes both ways to and from 127.0.0.1:M, until SIGINT or SIGTERM. A program trusts the front when OpenSSL's default verify
-// paths include FILE (SSL_CERT_FILE=FILE).
+// TLS and carries the bytes both ways to and from 127.0.0.1:M, until SIGINT or SIGTERM. A program
+// trusts the front when OpenSSL's default verify paths include FILE (SSL_CERT_FILE=FILE).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
   demo::TStopRequest stop;
 
   const testsupport::TTestCa ca("Quotvane TLS front CA");
-  const testsupport::TTlsIdentity identity = ca.Issue({"127.0.0.1", "::1", "localhost", "quotes.test"});
+  const testsupport::TTlsIdentity identity =
+      ca.Issue({"127.0.0.1", "::1", "localhost", "quotes.test"});
   const net::TSocket listener = testsupport::BindLoopback(16, port, family);
   {
     // Written whole under another name first, so that whoever waits for the file reads it whole.
