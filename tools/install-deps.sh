@@ -19,6 +19,9 @@ packages=(
   # Real proxies for the tests, each started by its test: squid (HTTP, CONNECT, Basic credentials)
   # and dante (SOCKS5); openssl makes their password files.
   squid dante-server openssl
+  # libproxy's plugins that read a GNOME desktop's proxy settings and run the PAC file they name,
+  # for the test that finds squid that way.
+  libproxy1-plugin-gsettings libproxy1-plugin-webkit
   # curl, beside which grab_bench measures the client through squid.
   curl
   # The Windows build (tools/build-windows.sh): the cross compiler with posix threads, Wine and

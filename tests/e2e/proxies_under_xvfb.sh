@@ -9,7 +9,9 @@
 #     asks for them in its box, where they are typed; and asked for and declined, which ends in the
 #     error box with the proxy's 407 status line;
 #   - no_proxy naming the site, with the proxy setting naming a port where nothing listens: the
-#     program goes straight to the site.
+#     program goes straight to the site;
+#   - no proxy variable at all, and a GNOME desktop's settings set to a PAC file that sends the site
+#     to squid: libproxy reads the settings and runs the script, and the loads reach squid.
 # Before the site starts, a proxy where nothing listens and a proxy setting of a kind the program
 # cannot use must each end in an error box that says so. No password may appear in the program's
 # output or in any box.
@@ -106,10 +108,20 @@ loaded() {
   echo "$1: $got requests"
 }
 
-# logged <name> <log> <text>: the proxy's log holds the text.
+# logged <name> <log> <text> [line]: the proxy's log holds the text, from the given line on.
 logged() {
   sleep 0.3
-  grep -qF -- "$3" "$2" || { echo "$1: the proxy's log has no \"$3\""; fail=1; }
+  tail -n "+${4:-1}" "$2" | grep -qF -- "$3" || { echo "$1: the proxy's log has no \"$3\""; fail=1; }
+}
+
+# desktop_pac <dir> <what the script returns for the site>: a GNOME desktop's proxy settings in
+# <dir>, in the keyfile that GSettings reads when told to, set to a PAC file beside them; the
+# loopback addresses GNOME leaves out by default are left in, since the site is on one.
+desktop_pac() {
+  mkdir -p "$1/glib-2.0/settings"
+  printf 'function FindProxyForURL(url, host) {\n  return "%s";\n}\n' "$2" >"$1/proxy.pac"
+  printf "[system/proxy]\nmode='auto'\nautoconfig-url='file://%s/proxy.pac'\nignore-hosts=@as []\n" \
+    "$1" >"$1/glib-2.0/settings/keyfile"
 }
 
 if [ "$mode" = system ]; then
@@ -193,6 +205,18 @@ tr -d '\r' <"$work/declined.box" | grep -qxF "$expected" ||
 echo "== no_proxy"
 run no-proxy load "$variable=http://127.0.0.1:$dead" "no_proxy=127.0.0.1"
 loaded no-proxy
+
+echo "== a PAC file in the desktop's settings"
+desktop_pac "$work/desktop" "PROXY 127.0.0.1:$plain"
+from=$(($(wc -l <"$plain_log") + 1))
+desktop=(DESKTOP_SESSION=gnome GSETTINGS_BACKEND=keyfile "XDG_CONFIG_HOME=$work/desktop")
+# libproxy unloads the PAC runner's JavaScriptCore when the program frees libproxy at its end, so
+# what that library's globals held looks lost to LeakSanitizer, under no name a suppression can
+# match; this one run is left unchecked for leaks, whose loads the other runs check.
+[ -z "${LSAN_OPTIONS:-}" ] || desktop+=("LSAN_OPTIONS=$LSAN_OPTIONS:detect_leaks=0")
+run pac load "${desktop[@]}"
+loaded pac
+logged pac "$plain_log" "$logged" "$from"
 
 if grep -rlE 'qsockspass|qpass|wrongsecret|deadsecret' "$work"/*.output "$work"/*.box 2>/dev/null; then
   echo "a password shows in the output above"
