@@ -153,9 +153,7 @@ struct THttpClient::Impl {
       if (proxy.Kind == TProxyKind::Socks5) {
         OpenSocks5Tunnel(socket, proxy, url.Host, url.Port, limits.ReadTimeout, deadline);
       } else if (url.Secure) {
-        const std::string host =
-            url.Host.find(':') != std::string::npos ? "[" + url.Host + "]" : url.Host;
-        OpenHttpTunnel(socket, proxy.Address(), host + ":" + std::to_string(url.Port),
+        OpenHttpTunnel(socket, proxy.Address(), HostAndPort(url.Host, url.Port),
                        ProxyAuthorization(proxy), limits, deadline);
       }
       return socket;
@@ -275,8 +273,7 @@ std::string THttpClient::Get(const std::string& url) {
   impl_->statusLine.clear();
   const TUrl parsed = ParseUrl(url);
   // The cookie rules see the address without a fragment and with the default port left out.
-  const std::string cookieUrl =
-      std::string(parsed.SchemePrefix()) + parsed.HostHeader + parsed.Target;
+  const std::string cookieUrl = parsed.Origin() + parsed.Target;
   const std::optional<TProxySetting> proxy =
       impl_->proxyFinder ? impl_->proxyFinder->Find(parsed) : std::nullopt;
   // Each round that the proxy asks for credentials, the user is asked; the time they take is not

@@ -27,6 +27,51 @@ std::string_view TUrl::SchemePrefix() const {
   return Schemes[Secure].Prefix;
 }
 
+std::string TUrl::Origin() const {
+  return std::string(SchemePrefix()) + HostHeader;
+}
+
+std::optional<TAuthority> SplitAuthority(std::string_view authority, std::uint16_t defaultPort) {
+  TAuthority split;
+  split.HostAsWritten = split.Host = authority;
+  split.Port = defaultPort;
+  std::string_view portText;
+  if (!authority.empty() && authority.front() == '[') {
+    const std::size_t close = authority.find(']');
+    if (close == std::string_view::npos) {
+      return std::nullopt;
+    }
+    split.Bracketed = true;
+    split.HostAsWritten = authority.substr(0, close + 1);
+    split.Host = authority.substr(1, close - 1);
+    const std::string_view after = authority.substr(close + 1);
+    if (!after.empty() && after.front() != ':') {
+      return std::nullopt;
+    }
+    portText = after.empty() ? after : after.substr(1);
+  } else if (const std::size_t colon = authority.rfind(':'); colon != std::string_view::npos) {
+    split.HostAsWritten = split.Host = authority.substr(0, colon);
+    portText = authority.substr(colon + 1);
+  }
+  if (!portText.empty()) {
+    const std::optional<std::uint16_t> port = ParsePort(portText);
+    if (!port || *port == 0) {
+      return std::nullopt;
+    }
+    split.Port = *port;
+  }
+  if (split.Host.empty()) {
+    return std::nullopt;
+  }
+  return split;
+}
+
+std::string HostAndPort(std::string_view host, std::uint16_t port) {
+  const std::string written =
+      host.find(':') != std::string_view::npos ? "[" + std::string(host) + "]" : std::string(host);
+  return written + ":" + std::to_string(port);
+}
+
 TUrl ParseUrl(std::string_view url) {
   const auto invalid = [url] { return EInvalidUrl(std::string(url)); };
   const TScheme* scheme =
@@ -41,47 +86,15 @@ TUrl ParseUrl(std::string_view url) {
   const std::string_view authority = rest.substr(0, authorityEnd);
   const std::string_view target = rest.substr(authorityEnd);
 
-  std::string_view hostAsWritten = authority;
-  std::string_view host = authority;
-  std::string_view portText;
-  bool hasPort = false;
-  if (!authority.empty() && authority.front() == '[') {
-    const std::size_t close = authority.find(']');
-    if (close == std::string_view::npos) {
-      throw invalid();
-    }
-    hostAsWritten = authority.substr(0, close + 1);
-    host = authority.substr(1, close - 1);
-    const std::string_view after = authority.substr(close + 1);
-    if (!after.empty()) {
-      if (after.front() != ':') {
-        throw invalid();
-      }
-      hasPort = true;
-      portText = after.substr(1);
-    }
-  } else if (const std::size_t colon = authority.rfind(':'); colon != std::string_view::npos) {
-    hostAsWritten = host = authority.substr(0, colon);
-    hasPort = true;
-    portText = authority.substr(colon + 1);
-  }
-
-  TUrl result;
-  result.Secure = scheme->Secure;
-  result.Port = scheme->DefaultPort;
-  // "host:" with nothing after the colon means the default port, as browsers read it.
-  if (hasPort && !portText.empty()) {
-    const std::optional<std::uint16_t> port = ParsePort(portText);
-    if (!port || *port == 0) {
-      throw invalid();
-    }
-    result.Port = *port;
-  }
-  if (host.empty()) {
+  const std::optional<TAuthority> split = SplitAuthority(authority, scheme->DefaultPort);
+  if (!split) {
     throw invalid();
   }
-  result.Host = std::string(host);
-  result.HostHeader = std::string(hostAsWritten);
+  TUrl result;
+  result.Secure = scheme->Secure;
+  result.Port = split->Port;
+  result.Host = std::string(split->Host);
+  result.HostHeader = std::string(split->HostAsWritten);
   if (result.Port != scheme->DefaultPort) {
     result.HostHeader += ":" + std::to_string(result.Port);
   }

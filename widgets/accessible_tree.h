@@ -6,7 +6,9 @@
 
 #include <QAccessibleWidget>
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <utility>
 
 class QLabel;
 
@@ -31,6 +33,23 @@ QString CaptionName(QString caption);
 // Whether a click or a key could reach `widget` now: it is shown, and no modal box stands over its
 // window. Actions of assistive technology are held to the same rule.
 bool TakesInput(const QWidget& widget);
+
+// Runs `action` on `widget` later, from the message queue, as a click or key press comes, and
+// only if the widget still takes input then: an action of assistive technology may load and open
+// a box long after its caller expects an answer, and the widget may be hidden or under a box by
+// the time it runs.
+template <typename TWidget, typename TAction>
+void QueueAsInput(TWidget* widget, TAction action) {
+  const QPointer<TWidget> target = widget;
+  QMetaObject::invokeMethod(
+      target,
+      [target, action = std::move(action)] {
+        if (target != nullptr && TakesInput(*target)) {
+          action(*target);
+        }
+      },
+      Qt::QueuedConnection);
+}
 
 // Tells assistive technology that `widget`, just shown, has joined the children of its container.
 // A control that is hidden needs no word of ours: Qt tells that it no longer shows, and it is gone

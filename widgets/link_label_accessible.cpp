@@ -1,7 +1,5 @@
 #include "widgets/link_label_accessible.h"
 
-#include <QPointer>
-
 #include "widgets/accessible_tree.h"
 #include "widgets/link_label.h"
 
@@ -92,18 +90,7 @@ void TLabelAccessible::doAction(const QString& actionName) {
   if (actionName != pressAction() || !IsLink()) {
     return;
   }
-  // Queued, as a click waits in the message queue: the handler loads, and may open a box, long
-  // after the caller expects its answer. By then the label may be hidden or under a box, which a
-  // click could not reach either.
-  const QPointer<TLabel> label = Label();
-  QMetaObject::invokeMethod(
-      label,
-      [label] {
-        if (label != nullptr && TakesInput(*label)) {
-          label->Click();
-        }
-      },
-      Qt::QueuedConnection);
+  QueueAsInput(Label(), [](TLabel& label) { label.Click(); });
 }
 
 QStringList TLabelAccessible::keyBindingsForAction(const QString& actionName) const {

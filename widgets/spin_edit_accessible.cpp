@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <cmath>
 
 #include "widgets/accessible_tree.h"
@@ -73,7 +72,7 @@ void TSpinEditAccessible::setCurrentValue(const QVariant& value) {
     return;
   }
   const QString text = QString::number(static_cast<qint64>(number));
-  Queue([text](TSpinEdit& box) { box.TypeOver(text); });
+  QueueAsInput(Box(), [text](TSpinEdit& box) { box.TypeOver(text); });
 }
 
 QVariant TSpinEditAccessible::maximumValue() const {
@@ -95,7 +94,9 @@ QStringList TSpinEditAccessible::actionNames() const {
 void TSpinEditAccessible::doAction(const QString& actionName) {
   if (actionName == increaseAction() || actionName == decreaseAction()) {
     const bool up = actionName == increaseAction();
-    Queue([up](TSpinEdit& box) { TApplication::Dispatch([&box, up] { box.Step(up ? 1 : -1); }); });
+    QueueAsInput(Box(), [up](TSpinEdit& box) {
+      TApplication::Dispatch([&box, up] { box.Step(up ? 1 : -1); });
+    });
     return;
   }
   QAccessibleWidget::doAction(actionName);
@@ -109,20 +110,6 @@ QStringList TSpinEditAccessible::keyBindingsForAction(const QString& actionName)
     return {QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText)};
   }
   return QAccessibleWidget::keyBindingsForAction(actionName);
-}
-
-void TSpinEditAccessible::Queue(std::function<void(TSpinEdit& box)> action) {
-  // Queued, as a key press waits in the message queue: the change loads, and may open a box, long
-  // after the caller expects its answer.
-  const QPointer<TSpinEdit> box = Box();
-  QMetaObject::invokeMethod(
-      box,
-      [box, action = std::move(action)] {
-        if (box != nullptr && TakesInput(*box)) {
-          action(*box);
-        }
-      },
-      Qt::QueuedConnection);
 }
 
 void TSpinEditAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QAccessibleWidget>
-#include <functional>
 
 namespace widgets {
 
@@ -54,8 +53,6 @@ class TSpinEditAccessible : public QAccessibleWidget,
 
  private:
   TSpinEdit* Box() const;
-  // Runs `action` on the box later, if the box can still take input then.
-  void Queue(std::function<void(TSpinEdit& box)> action);
 };
 
 // A part of a composite control that is read through the control's own interface: an invalid

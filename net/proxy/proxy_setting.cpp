@@ -6,6 +6,7 @@
 
 #include "net/address.h"
 #include "net/ascii_case.h"
+#include "net/url.h"
 
 namespace net {
 
@@ -64,8 +65,7 @@ constexpr TKnownScheme KnownSchemes[] = {
 }  // namespace
 
 std::string TProxySetting::Address() const {
-  const bool ipv6 = Host.find(':') != std::string::npos;
-  return (ipv6 ? "[" + Host + "]" : Host) + ":" + std::to_string(Port);
+  return HostAndPort(Host, Port);
 }
 
 TProxySetting ParseProxyUrl(std::string_view url, std::string_view source) {
@@ -103,7 +103,6 @@ TProxySetting ParseProxyUrl(std::string_view url, std::string_view source) {
   std::string_view hostAndPort = authority;
   TProxySetting setting;
   setting.Kind = known->Kind;
-  setting.Port = known->DefaultPort;
   if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
     const std::string_view userInfo = authority.substr(0, at);
     const std::size_t colon = userInfo.find(':');
@@ -118,43 +117,15 @@ TProxySetting ParseProxyUrl(std::string_view url, std::string_view source) {
     hostAndPort = authority.substr(at + 1);
   }
 
-  std::string_view host = hostAndPort;
-  std::string_view portText;
-  if (!hostAndPort.empty() && hostAndPort.front() == '[') {
-    const std::size_t close = hostAndPort.find(']');
-    if (close == std::string_view::npos) {
-      throw invalid();
-    }
-    host = hostAndPort.substr(1, close - 1);
-    const std::string_view after = hostAndPort.substr(close + 1);
-    if (!after.empty() && after.front() != ':') {
-      throw invalid();
-    }
-    portText = after.empty() ? after : after.substr(1);
-    if (!NumericAddress(host, 0)) {
-      throw invalid();
-    }
-  } else {
-    if (const std::size_t colon = hostAndPort.rfind(':'); colon != std::string_view::npos) {
-      host = hostAndPort.substr(0, colon);
-      portText = hostAndPort.substr(colon + 1);
-    }
-    if (!std::all_of(host.begin(), host.end(), IsNameCharacter)) {
-      throw invalid();
-    }
-  }
-  if (host.empty()) {
+  const std::optional<TAuthority> split = SplitAuthority(hostAndPort, known->DefaultPort);
+  // A bracketed host is an IPv6 address; any other a name or an IPv4 address.
+  if (!split ||
+      (split->Bracketed ? !NumericAddress(split->Host, 0)
+                        : !std::all_of(split->Host.begin(), split->Host.end(), IsNameCharacter))) {
     throw invalid();
   }
-  // "proxy:" with nothing after the colon keeps the default port, as curl reads it.
-  if (!portText.empty()) {
-    const std::optional<std::uint16_t> port = ParsePort(portText);
-    if (!port || *port == 0) {
-      throw invalid();
-    }
-    setting.Port = *port;
-  }
-  setting.Host = std::string(host);
+  setting.Port = split->Port;
+  setting.Host = std::string(split->Host);
   return setting;
 }
 

@@ -4,6 +4,7 @@
 
 #include "net/address.h"
 #include "net/proxy/proxy_errors.h"
+#include "net/url.h"
 
 namespace net {
 
@@ -129,12 +130,10 @@ void OpenSocks5Tunnel(TByteStream& stream, const TProxySetting& proxy, const std
     handshake.Fail("It does not answer as a SOCKS5 proxy.");
   }
   if (const unsigned char code = Byte(reply, 1); code != 0) {
-    const std::string target = (host.find(':') != std::string::npos ? "[" + host + "]" : host) +
-                               ":" + std::to_string(port);
     const std::string reason = code < std::size(ReplyTexts)
                                    ? std::string(ReplyTexts[code])
                                    : "Reply code " + std::to_string(code) + ".";
-    handshake.Fail("The SOCKS5 connection to " + target + " failed: " + reason);
+    handshake.Fail("The SOCKS5 connection to " + HostAndPort(host, port) + " failed: " + reason);
   }
   // The address the proxy bound for the connection, which the client has no use for, but which
   // stands between the reply and the site's first byte.

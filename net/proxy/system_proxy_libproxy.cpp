@@ -56,7 +56,7 @@ class TLibproxy final : public TProxyFinder {
     if (factory_ == nullptr && (factory_ = factoryNew_()) == nullptr) {
       return std::nullopt;
     }
-    const std::string query = std::string(url.SchemePrefix()) + url.HostHeader + "/";
+    const std::string query = url.Origin() + "/";
     const std::unique_ptr<char*, TFreeProxies> proxies(getProxies_(factory_, query.c_str()),
                                                        freeProxies_);
     // The first proxy is the one to use; the others are fallbacks a failure must not reach.

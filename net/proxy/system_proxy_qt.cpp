@@ -17,8 +17,7 @@ namespace {
 class TQtSystemProxy final : public TProxyFinder {
  public:
   std::optional<TProxySetting> Find(const TUrl& url) override {
-    const QString query =
-        QString::fromStdString(std::string(url.SchemePrefix()) + url.HostHeader + "/");
+    const QString query = QString::fromStdString(url.Origin() + "/");
     QList<QNetworkProxy> proxies =
         QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(query)));
     // A per-scheme list with no entry for the site's scheme comes back whole, its FTP proxy too
