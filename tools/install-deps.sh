@@ -22,6 +22,11 @@ packages=(
   # libproxy's plugins that read a GNOME desktop's proxy settings and run the PAC file they name,
   # for the test that finds squid that way.
   libproxy1-plugin-gsettings libproxy1-plugin-webkit
+  # A Kerberos realm of the tests' own (KDC, kadmin.local, kinit) for the proxy sign-in tests, and
+  # the GSS-API headers through which the program signs in with the user's ticket.
+  krb5-kdc krb5-admin-server krb5-user libkrb5-dev
+  # The real screen reader, run silent by the tests to log what it would speak.
+  orca
   # curl, beside which grab_bench measures the client through squid.
   curl
   # The Windows build (tools/build-windows.sh): the cross compiler with posix threads, Wine and
