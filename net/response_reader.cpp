@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "net/ascii_case.h"
 #include "net/errors.h"
@@ -15,7 +17,8 @@ namespace {
 constexpr std::size_t ReceiveChunk = 65536;
 // What one head line costs besides its bytes: the entry that keeps it as a header.
 constexpr std::size_t StoredLineCost = sizeof(THeader);
-constexpr std::uint64_t MaxReserve = 4 << 20;
+// A body of unknown length is kept in blocks of this size.
+constexpr std::size_t BodyBlock = std::size_t{1} << 20;
 static_assert(MaxLineLength + 2 < ReceiveChunk / 2);
 constexpr std::uint64_t Unlimited = std::numeric_limits<std::uint64_t>::max();
 
@@ -115,6 +118,60 @@ std::optional<std::uint64_t> ParseChunkSize(std::string_view line) {
 
 }  // namespace
 
+// The body as it arrives. A body whose length is known (and within the limit) goes into one
+// string reserved once; any other is gathered in fixed blocks joined once at its end, so that a
+// body stopped at the limit has never held more than the limit and one block: a string grown by
+// doubling would hold its old and new copies at once.
+class TResponseReader::TBody {
+ public:
+  void Reserve(std::size_t size) { blocks_.emplace_back().reserve(size); }
+
+  // Room for up to `wanted` bytes at the end, to be cut back to what arrived with Keep.
+  std::pair<char*, std::size_t> Room(std::size_t wanted) {
+    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+      blocks_.emplace_back().reserve(BodyBlock);
+    }
+    std::string& last = blocks_.back();
+    const std::size_t before = last.size();
+    const std::size_t room = std::min(wanted, last.capacity() - before);
+    last.resize(before + room);
+    return {last.data() + before, room};
+  }
+
+  // Of the room last given, `kept` bytes hold data.
+  void Keep(std::size_t room, std::size_t kept) {
+    blocks_.back().resize(blocks_.back().size() - room + kept);
+  }
+
+  void Append(std::string_view data) {
+    while (!data.empty()) {
+      const auto [at, room] = Room(data.size());
+      std::memcpy(at, data.data(), room);
+      data.remove_prefix(room);
+    }
+  }
+
+  std::string Take() {
+    if (blocks_.size() == 1) {
+      return std::move(blocks_.front());
+    }
+    std::size_t size = 0;
+    for (const std::string& block : blocks_) {
+      size += block.size();
+    }
+    std::string whole;
+    whole.reserve(size);
+    for (std::string& block : blocks_) {
+      whole += block;
+      std::string().swap(block);
+    }
+    return whole;
+  }
+
+ private:
+  std::vector<std::string> blocks_;
+};
+
 TResponseReader::TResponseReader(TByteSource& source)
     : source_(source), buffer_(std::make_unique_for_overwrite<char[]>(ReceiveChunk)) {}
 
@@ -211,13 +268,13 @@ std::string TResponseReader::ReadBody(const TResponseHead& head) {
   if (!success) {
     throw EHttpProtocolError(head.StatusLine);
   }
-  std::string body;
+  TBody body;
   const TBodyEnd end = ReadFramedBody(head, &body);
   reusable_ = EndsCleanly(end, head);
   if (end == TBodyEnd::ChunkedCutShort) {
     throw EConnClosedGracefully();
   }
-  return body;
+  return body.Take();
 }
 
 void TResponseReader::Drain(const TResponseHead& head) {
@@ -234,8 +291,7 @@ bool TResponseReader::EndsCleanly(TBodyEnd end, const TResponseHead& head) const
   return end == TBodyEnd::Framed && !closed_ && Buffered() == 0 && !head.SaysClose();
 }
 
-TResponseReader::TBodyEnd TResponseReader::ReadFramedBody(const TResponseHead& head,
-                                                          std::string* out) {
+TResponseReader::TBodyEnd TResponseReader::ReadFramedBody(const TResponseHead& head, TBody* out) {
   if (head.StatusCode == 204) {
     return TBodyEnd::Framed;
   }
@@ -250,6 +306,9 @@ TResponseReader::TBodyEnd TResponseReader::ReadFramedBody(const TResponseHead& h
   if (length && *length > 0) {
     // A length past the limit fails at once rather than after the limit's worth of waiting.
     CheckBody(*length);
+    if (out) {
+      out->Reserve(static_cast<std::size_t>(*length));
+    }
     return ReadExact(*length, out) ? TBodyEnd::Framed : TBodyEnd::Closed;
   }
   const std::string* transferEncoding = head.Find("Transfer-Encoding");
@@ -264,7 +323,7 @@ TResponseReader::TBodyEnd TResponseReader::ReadFramedBody(const TResponseHead& h
   return TBodyEnd::Framed;
 }
 
-TResponseReader::TBodyEnd TResponseReader::ReadChunked(std::string* out) {
+TResponseReader::TBodyEnd TResponseReader::ReadChunked(TBody* out) {
   std::string line;
   for (;;) {
     if (!ReadLine(line)) {
@@ -360,11 +419,11 @@ bool TResponseReader::ReadLine(std::string& line) {
   }
 }
 
-bool TResponseReader::ReadExact(std::uint64_t count, std::string* out) {
+bool TResponseReader::ReadExact(std::uint64_t count, TBody* out) {
   const std::size_t fromBuffer =
       static_cast<std::size_t>(std::min<std::uint64_t>(count, Buffered()));
   if (out) {
-    out->append(Pending().substr(0, fromBuffer));
+    out->Append(Pending().substr(0, fromBuffer));
   }
   Consume(fromBuffer);
   count -= fromBuffer;
@@ -381,19 +440,15 @@ bool TResponseReader::ReadExact(std::uint64_t count, std::string* out) {
     return true;
   }
   // The rest goes straight into `out`, without passing through the line buffer (if a read throws,
-  // `out` is dropped with the failed response). A length the server merely claims reserves no
-  // more than a bounded amount up front.
-  out->reserve(out->size() + static_cast<std::size_t>(std::min<std::uint64_t>(count, MaxReserve)));
+  // `out` is dropped with the failed response).
   while (count > 0) {
     if (closed_) {
       return false;
     }
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(count, ReceiveChunk));
-    const std::size_t before = out->size();
-    out->resize(before + wanted);
-    const std::size_t received = Receive(out->data() + before, wanted);
-    out->resize(before + received);
+    const auto [at, room] =
+        out->Room(static_cast<std::size_t>(std::min<std::uint64_t>(count, ReceiveChunk)));
+    const std::size_t received = Receive(at, room);
+    out->Keep(room, received);
     if (received == 0) {
       return false;
     }
@@ -403,16 +458,11 @@ bool TResponseReader::ReadExact(std::uint64_t count, std::string* out) {
   return true;
 }
 
-void TResponseReader::ReadToClose(std::string* out) {
-  // From a round first block the string doubles its way onto the body limit itself; from an odd
-  // one its last doubling near the limit would hold the whole body twice.
-  if (out) {
-    out->reserve(static_cast<std::size_t>(std::min(MaxReserve, limits_.MaxBodyBytes)));
-  }
+void TResponseReader::ReadToClose(TBody* out) {
   do {
     CheckBody(Buffered());
     if (out) {
-      out->append(Pending());
+      out->Append(Pending());
     }
     Consume(Buffered());
   } while (Fill());

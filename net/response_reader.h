@@ -76,6 +76,7 @@ class TResponseReader {
 
  private:
   enum class TBodyEnd { Framed, Closed, ChunkedCutShort };
+  class TBody;
 
   std::size_t Receive(char* buffer, std::size_t size);
   bool Fill();
@@ -83,10 +84,10 @@ class TResponseReader {
   // The body so far plus `more` bytes must stay within the body limit.
   void CheckBody(std::uint64_t more) const;
   // The body readers keep what they read in `*out`, or drop it when `out` is null.
-  bool ReadExact(std::uint64_t count, std::string* out);
-  void ReadToClose(std::string* out);
-  TBodyEnd ReadChunked(std::string* out);
-  TBodyEnd ReadFramedBody(const TResponseHead& head, std::string* out);
+  bool ReadExact(std::uint64_t count, TBody* out);
+  void ReadToClose(TBody* out);
+  TBodyEnd ReadChunked(TBody* out);
+  TBodyEnd ReadFramedBody(const TResponseHead& head, TBody* out);
   void Drain(const TResponseHead& head);
   bool EndsCleanly(TBodyEnd end, const TResponseHead& head) const;
   std::size_t Buffered() const { return end_ - start_; }

@@ -12,6 +12,9 @@ packages=(
   # and the Python bindings that read the program through them as a screen reader does.
   at-spi2-core dbus python3-pyatspi
   libssl-dev
+  # The desktop's proxy settings on Linux: GIO reads GNOME's through GSettings, and libproxy runs a
+  # PAC file or auto-detection where they name one.
+  libglib2.0-dev libproxy-dev
   desktop-file-utils appstream man-db lintian dpkg-dev file
   # systemd-analyze checks the sample site's user units; systemd-socket-activate starts the site
   # as its socket unit does.

@@ -3,7 +3,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "widgets/application.h"
 #include "widgets/win1251.h"
@@ -30,6 +34,46 @@ TErrorBox::TErrorBox(const QString& text, QWidget* parent)
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   setText(shown);
+}
+
+void TErrorBox::showEvent(QShowEvent* event) {
+  // QMessageBox sizes itself for its text here, however tall that makes it.
+  QMessageBox::showEvent(event);
+  FitOnScreen();
+}
+
+void TErrorBox::FitOnScreen() {
+  const QRect screenArea = screen()->availableGeometry();
+  const int frame = frameGeometry().height() - height();
+  if (frameGeometry().height() <= screenArea.height()) {
+    return;
+  }
+  const QString whole = text();
+  auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (label != nullptr) {
+    label->setAccessibleName(whole);
+  }
+  // The longest beginning of the text, with "…", that leaves the box within the screen.
+  qsizetype fits = 0;
+  qsizetype tooLong = whole.size();
+  while (tooLong - fits > 1) {
+    const qsizetype tried = fits + (tooLong - fits) / 2;
+    setText(whole.left(tried) + QChar(0x2026));
+    if (height() + frame <= screenArea.height()) {
+      fits = tried;
+    } else {
+      tooLong = tried;
+    }
+  }
+  setText(whole.left(fits) + QChar(0x2026));
+  // Placed while it was taller than the screen: centred again on what it belongs to.
+  const QRect over = parentWidget() != nullptr && parentWidget()->isVisible()
+                         ? parentWidget()->window()->frameGeometry()
+                         : screenArea;
+  QRect placed = frameGeometry();
+  placed.moveCenter(over.center());
+  placed.moveTop(std::clamp(placed.top(), screenArea.top(), screenArea.bottom() - placed.height()));
+  move(placed.topLeft());
 }
 
 QString TErrorBox::ClipboardText() const {

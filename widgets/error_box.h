@@ -21,7 +21,9 @@ QString ErrorBoxText(const std::string& message);
 void ShowErrorBox(const std::string& message);
 
 // The box itself: stop icon, one OK button, and Ctrl+C copying title and text in the layout of
-// the Windows system message box (Qt copies nothing on other platforms).
+// the Windows system message box (Qt copies nothing on other platforms). A text too long for the
+// screen is shown cut short with "…", so that OK stays on it; Ctrl+C copies it whole, and a screen
+// reader reads it whole.
 class TErrorBox : public QMessageBox {
   Q_OBJECT
 
@@ -33,8 +35,11 @@ class TErrorBox : public QMessageBox {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void FitOnScreen();
+
   QString text_;
 };
 

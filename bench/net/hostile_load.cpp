@@ -116,6 +116,22 @@ std::map<std::string, std::function<std::vector<TScript>(int loads)>> Scenarios(
          return std::vector<TScript>{
              {ReadRequest(), Send(ok + "Content-Length: 5000000000\r\n\r\n"), SendForever(filler)}};
        }},
+      {"endless-chunks",
+       [=](int) {
+         // Chunks of an odd size, on which a string grown by doubling overshoots the limit.
+         return std::vector<TScript>{{ReadRequest(),
+                                      Send(ok + "Transfer-Encoding: chunked\r\n\r\n"),
+                                      SendForever("3e8\r\n" + std::string(1000, 'x') + "\r\n")}};
+       }},
+      {"length-at-limit",
+       [=](int) {
+         // A length just within the body limit, whose body the server sends in full.
+         return std::vector<TScript>{
+             {ReadRequest(),
+              Send(ok + "Content-Length: " + std::to_string((std::uint64_t{64} << 20) - 1024) +
+                   "\r\n\r\n"),
+              SendForever(filler)}};
+       }},
       {"huge-chunk",
        [=](int) {
          return std::vector<TScript>{

@@ -26,14 +26,16 @@ using TEnvironment = std::function<std::optional<std::string>(const char* name)>
 // The process's own environment.
 TEnvironment ProcessEnvironment();
 
-// The system's proxy settings for a URL (system_proxy_*.cpp): on Linux what libproxy finds (the
-// desktop's settings and PAC where its plugins are installed, and the environment), on Windows
-// the Internet settings as WinHTTP reads them, PAC and auto-detection included.
+// The system's proxy settings for a URL (system_proxy_*.cpp): on Linux the desktop's own, with
+// libproxy for a PAC file or auto-detection they name; on Windows the Internet settings as WinHTTP
+// reads them, PAC and auto-detection included.
 std::unique_ptr<TProxyFinder> MakeSystemProxyFinder();
 
 // Reads the environment first, as curl does: for an http address http_proxy, for https
 // https_proxy, then all_proxy (each in lower case first, then upper case; an empty value counts as
-// none), unless no_proxy covers the host. Once any of those proxy variables is set, the
+// none), unless no_proxy covers the host. Unlike curl it takes HTTP_PROXY too: curl leaves it out
+// because a web server sets it from a request's Proxy: header for a CGI program, which a desktop
+// program never is. Once any of those proxy variables is set, the
 // environment alone decides; otherwise `system` does.
 std::unique_ptr<TProxyFinder> MakeProxyFinder(TEnvironment environment,
                                               std::unique_ptr<TProxyFinder> system);

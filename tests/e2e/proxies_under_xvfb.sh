@@ -11,7 +11,8 @@
 #   - no_proxy naming the site, with the proxy setting naming a port where nothing listens: the
 #     program goes straight to the site;
 #   - no proxy variable at all, and a GNOME desktop's settings set to a PAC file that sends the site
-#     to squid: libproxy reads the settings and runs the script, and the loads reach squid.
+#     to squid: libproxy reads the settings and runs the script, and the loads reach squid;
+#   - the same desktop's settings naming squid by hand, read by the program itself.
 # Before the site starts, a proxy where nothing listens and a proxy setting of a kind the program
 # cannot use must each end in an error box that says so. No password may appear in the program's
 # output or in any box.
@@ -124,6 +125,15 @@ desktop_pac() {
     "$1" >"$1/glib-2.0/settings/keyfile"
 }
 
+# desktop_manual <dir> <host> <port>: a GNOME desktop's proxy settings in <dir> naming the proxy
+# at <host>:<port> for http and https, loopback addresses left in.
+desktop_manual() {
+  mkdir -p "$1/glib-2.0/settings"
+  printf "[system/proxy]\nmode='manual'\nignore-hosts=@as []\n" >"$1/glib-2.0/settings/keyfile"
+  printf "[system/proxy/%s]\nhost='%s'\nport=%s\n" http "$2" "$3" https "$2" "$3" \
+    >>"$1/glib-2.0/settings/keyfile"
+}
+
 if [ "$mode" = system ]; then
   set_proxy=$5 for_site=$6 host=$7
   echo "== squid in the system's proxy settings"
@@ -217,6 +227,13 @@ desktop=(DESKTOP_SESSION=gnome GSETTINGS_BACKEND=keyfile "XDG_CONFIG_HOME=$work/
 run pac load "${desktop[@]}"
 loaded pac
 logged pac "$plain_log" "$logged" "$from"
+
+echo "== a proxy typed into the desktop's settings"
+desktop_manual "$work/manual" 127.0.0.1 "$plain"
+from=$(($(wc -l <"$plain_log") + 1))
+run manual load DESKTOP_SESSION=gnome GSETTINGS_BACKEND=keyfile "XDG_CONFIG_HOME=$work/manual"
+loaded manual
+logged manual "$plain_log" "$logged" "$from"
 
 if grep -rlE 'qsockspass|qpass|wrongsecret|deadsecret' "$work"/*.output "$work"/*.box 2>/dev/null; then
   echo "a password shows in the output above"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,35 @@ TEST(ResponseReader, FramesTheBodyByLengthChunksOrClose) {
       EXPECT_EQ(outcome.Error, "");
       EXPECT_EQ(outcome.Body, c.Body);
       EXPECT_EQ(outcome.Reusable, c.Reusable);
+    }
+  }
+}
+
+TEST(ResponseReader, BodiesOfManyBlocksComeWholeInOrder) {
+  std::string body;
+  for (std::size_t i = 0; body.size() < (std::size_t{5} << 19); ++i) {
+    body += static_cast<char>(i * 31 % 251);
+  }
+  std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (std::size_t at = 0; at < body.size(); at += 3001) {
+    const std::string chunk = body.substr(at, 3001);
+    char size[20];
+    std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+    chunked += size + chunk + "\r\n";
+  }
+  chunked += "0\r\n\r\n";
+  const std::pair<const char*, std::string> cases[] = {
+      {"chunked", chunked},
+      {"by length",
+       "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body},
+      {"to close", "HTTP/1.1 200 OK\r\n\r\n" + body},
+  };
+  for (const auto& [name, response] : cases) {
+    for (const std::size_t piece : {std::size_t{1000}, std::size_t{65536}}) {
+      SCOPED_TRACE(std::string(name) + ", pieces of " + std::to_string(piece));
+      const TOutcome outcome = Read(response, piece);
+      EXPECT_EQ(outcome.Error, "");
+      EXPECT_TRUE(outcome.Body == body);
     }
   }
 }

@@ -4,8 +4,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -95,6 +97,33 @@ TEST(ErrorBox, CtrlCCopiesTitleAndTextLikeTheWindowsBox) {
             "---------------------------\r\n"
             "OK   \r\n"
             "---------------------------\r\n");
+}
+
+TEST(ErrorBox, AReasonTooLongForTheScreenIsCutShortOnItButCopiedAndReadWhole) {
+  std::string phrase = "HTTP/1.1 500";
+  while (phrase.size() < 16384) {
+    phrase += " Internal";
+  }
+  const QString whole = QString::fromStdString(phrase) + '.';
+  QGuiApplication::clipboard()->clear();
+  bool inspected = false;
+  WhileBoxIsOpen([&](TErrorBox* box) {
+    inspected = true;
+    const QRect screen = box->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().height();
+    const QAbstractButton* ok = box->buttons().front();
+    EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+    EXPECT_TRUE(box->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(whole.startsWith(box->text().chopped(1)));
+    EXPECT_GT(box->text().size(), 1000);
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->accessibleName(), whole);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+  });
+  ShowErrorBox(phrase);
+  EXPECT_TRUE(inspected);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(whole + "\r\n"));
 }
 
 TEST(ErrorBox, BelongsToTheMainWindowWhileThereIsOneAndCarriesTheProgramsIcon) {
