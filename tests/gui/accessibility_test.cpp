@@ -6,12 +6,15 @@
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "gui_fixture.h"
 #include "quotes/abyss_random.h"
+#include "quotes/section_table.h"
+#include "widgets/announcement.h"
 #include "widgets/link_label.h"
 #include "widgets/quote_memo.h"
 #include "widgets/spin_edit.h"
@@ -81,6 +84,20 @@ class Accessibility : public testing::Test {
 
   static void Press(QWidget* link) {
     Interface(link)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  }
+  // What the window last told assistive technology of its own accord; checks that it is read as a
+  // notification of the window that no one lists.
+  std::string Announced() const {
+    auto* announcement = form->findChild<widgets::TAnnouncement*>();
+    if (announcement == nullptr) {
+      ADD_FAILURE() << "no announcement";
+      return {};
+    }
+    QAccessibleInterface* iface = Interface(announcement);
+    EXPECT_EQ(iface->role(), QAccessible::Notification);
+    EXPECT_EQ(iface->parent(), Interface(form.get()));
+    EXPECT_EQ(iface->parent()->indexOfChild(iface), -1);
+    return iface->text(QAccessible::Name).toStdString();
   }
   // Lets the queued actions of assistive technology run.
   static void Settle() { QTest::qWait(20); }
@@ -162,6 +179,10 @@ TEST_P(LinkPresses, LoadWhatAClickLoadsAndOnlyWhileTheLinkIsShown) {
     EXPECT_EQ(site.Requests(), c.requests);
     if (!c.requests.empty()) {
       EXPECT_EQ(form->memo1->Text(), ExpectedView(c.requests.back(), c.section));
+      // The load is told as a notification that names the section, and the page it ends on.
+      const std::string& last = c.requests.back();
+      const std::int32_t page = std::atoi(last.substr(last.rfind('/') + 1).c_str());
+      EXPECT_EQ(Announced(), quotes::PlaceName(c.section, page));
     } else {
       EXPECT_EQ(form->memo1->Text(), before);
     }
