@@ -19,6 +19,19 @@ void TAnnouncement::Say(const QString& text) {
   }
 }
 
+void AddPlaceLabel(const QWidget& control, QAccessible::Relation match,
+                   QList<QPair<QAccessibleInterface*, QAccessible::Relation>>& relations) {
+  if (!(match & QAccessible::Label)) {
+    return;
+  }
+  auto* announcement =
+      control.window()->findChild<TAnnouncement*>(QString(), Qt::FindDirectChildrenOnly);
+  if (announcement != nullptr && !announcement->Text().isEmpty()) {
+    relations.append(qMakePair(QAccessible::queryAccessibleInterface(announcement),
+                               QAccessible::Relation(QAccessible::Label)));
+  }
+}
+
 TAnnouncementAccessible::TAnnouncementAccessible(TAnnouncement* announcement)
     : QAccessibleObject(announcement) {}
 

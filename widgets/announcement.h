@@ -28,6 +28,12 @@ class TAnnouncement : public QObject {
   QString text_;
 };
 
+// The relation that has the last announcement of `control`'s window label `control`, appended to
+// `relations` when `match` asks for labels and something was announced: a screen reader's "where
+// am I" then names the place the control shows. Nothing on screen changes.
+void AddPlaceLabel(const QWidget& control, QAccessible::Relation match,
+                   QList<QPair<QAccessibleInterface*, QAccessible::Relation>>& relations);
+
 // The notification as assistive technology reads it: its text as its name, inside the window, but
 // listed by no one, so that it is spoken when it shows and never met while reading the window.
 class TAnnouncementAccessible : public QAccessibleObject {

@@ -5,6 +5,8 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "widgets/announcement.h"
+
 namespace widgets {
 
 namespace {
@@ -45,6 +47,13 @@ QString TQuoteMemoAccessible::text(QAccessible::Text t) const {
     return QString();
   }
   return QAccessibleWidget::text(t);
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> TQuoteMemoAccessible::relations(
+    QAccessible::Relation match) const {
+  auto all = QAccessibleWidget::relations(match);
+  AddPlaceLabel(*widget(), match, all);
+  return all;
 }
 
 void TQuoteMemoAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {

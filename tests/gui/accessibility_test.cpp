@@ -97,6 +97,13 @@ class Accessibility : public testing::Test {
     EXPECT_EQ(iface->role(), QAccessible::Notification);
     EXPECT_EQ(iface->parent(), Interface(form.get()));
     EXPECT_EQ(iface->parent()->indexOfChild(iface), -1);
+    // It labels the view and the page boxes, so that "where am I" names the place.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{form->memo1, form->Spin, form->lbspin}) {
+      const auto labels = Interface(control)->relations(QAccessible::Label);
+      EXPECT_EQ(labels.size(), 1) << control->metaObject()->className();
+      EXPECT_TRUE(!labels.isEmpty() && labels.front().first == iface);
+    }
     return iface->text(QAccessible::Name).toStdString();
   }
   // Lets the queued actions of assistive technology run.
