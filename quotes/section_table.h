@@ -17,6 +17,9 @@ extern const std::string_view SiteBaseAddress;
 // The start-up load's path: the latest quotes without a page number.
 inline constexpr std::string_view StartupPath = "/index";
 
+// The language of the site's quotes and of the sections' names, as a BCP 47 tag.
+inline constexpr std::string_view SiteLanguage = "ru";
+
 enum TQuoteSectionId { qsLatest, qsRandom, qsBest, qsByRating, qsAbyss, qsAbyssTop, qsAbyssBest };
 inline constexpr int QuoteSectionCount = 7;
 

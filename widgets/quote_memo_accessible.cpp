@@ -5,6 +5,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "widgets/accessible_tree.h"
 #include "widgets/announcement.h"
 
 namespace widgets {
@@ -142,7 +143,7 @@ void TQuoteMemoAccessible::scrollToSubstring(int startIndex, int) {
 QString TQuoteMemoAccessible::attributes(int, int* startOffset, int* endOffset) const {
   *startOffset = 0;
   *endOffset = characterCount();
-  return QString();
+  return TextAttributes();
 }
 
 }  // namespace widgets

@@ -188,7 +188,7 @@ void TSpinEditAccessible::scrollToSubstring(int, int) {
 QString TSpinEditAccessible::attributes(int, int* startOffset, int* endOffset) const {
   *startOffset = 0;
   *endOffset = characterCount();
-  return QString();
+  return TextAttributes();
 }
 
 }  // namespace widgets

@@ -104,6 +104,10 @@ def run(program):
             return
         check(any(f"последние, страница {pages} read only document frame" in s
                   for s in speech(since)), f"the view is not spoken with its place: {speech(since)}")
+        # The view's text is read in its language: Orca asks for a Russian voice.
+        with open(ORCA_LOG, "rb") as log:
+            log.seek(since)
+            check(b"language='ru'" in log.read(), "Orca asked for no Russian voice for the view")
         run_with_orca(window, app, pages)
         listener = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "late_key_listener.py"),
                                      "0.3"], stdout=subprocess.PIPE, text=True)

@@ -314,6 +314,12 @@ TEST_F(Accessibility, TheViewIsAReadOnlyDocumentWithItsTextAndCaret) {
   EXPECT_EQ(text->characterCount(), shown.size());
   EXPECT_EQ(text->text(0, text->characterCount()), shown);
   EXPECT_EQ(text->text(10, 20), shown.mid(10, 10));
+  // All of it in Russian, which a screen reader picks its voice by; the page boxes' text too.
+  int start = -1;
+  int end = -1;
+  EXPECT_EQ(text->attributes(10, &start, &end), "language:ru;");
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, text->characterCount()));
+  EXPECT_EQ(Interface(form->Spin)->textInterface()->attributes(0, &start, &end), "language:ru;");
 
   text->setCursorPosition(42);
   EXPECT_EQ(text->cursorPosition(), 42);
