@@ -14,7 +14,7 @@ import time
 import pyatspi
 
 from atspi_support import (TIMEOUT, check, descendants, events, find, on_event, requests,
-                           run_program, states, view_text, wait_for, window_of)
+                           run_program, started, states, view_text, wait_for)
 
 
 def loads(what, act, expected, view):
@@ -61,13 +61,10 @@ def press_button(window, name):
 
 
 def run(program):
-    app, window = window_of(program)
-    if window is None:
+    start = started(program)
+    if start is None:
         return
-    startup = wait_for(lambda: requests()[:2] if len(requests()) >= 2 else None)
-    if not check(startup is not None, f"start-up made the requests {requests()}"):
-        return
-    pages = startup[1].rsplit("/", 1)[1]
+    app, window, pages = start
 
     # The tree: two groups of links named by their rows, no brackets or captions of their own.
     everything = [(n.getRoleName(), n.name) for n in descendants(window)]
@@ -99,7 +96,7 @@ def run(program):
     if not check(box is not None, "no spin button 'Страница'"):
         return
     value = box.queryValue()
-    check((value.currentValue, value.minimumValue, value.maximumValue) == (int(pages), 1, int(pages)),
+    check((value.currentValue, value.minimumValue, value.maximumValue) == (pages, 1, pages),
           f"Spin reads {value.currentValue} [{value.minimumValue}..{value.maximumValue}]")
     view = find(window, "document frame", "Цитаты")
     if not check(view is not None, "no document 'Цитаты'"):

@@ -5,15 +5,6 @@
 # quote view read, and the About box and an error box read as they open.
 # Usage: accessibility_under_xvfb.sh <quotvane> <quotvane_demo_site> <port>
 set -euo pipefail
-program=$1 site=$2 port=$3
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-source "$here/../support/start_site.sh"
 source "$here/accessibility_bus.sh"
-trap 'stop_site; rm -rf "$work"' EXIT
-
-start_site "$site" "$port" --log "$work/requests"
-
-export QUOTVANE_PROGRAM=$program QUOTVANE_REQUESTS=$work/requests
-export QUOTVANE_SITE_PIDS="$site_pid ${front_pid:-}"
-on_accessibility_bus "$work" "$here/accessibility_under_xvfb.py"
+read_through_atspi "$here/accessibility_under_xvfb.py" "$@"

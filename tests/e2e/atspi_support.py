@@ -88,6 +88,18 @@ def window_of(program):
     return app, window
 
 
+def started(program):
+    """The program's application and main window, and the number of the newest page, which
+    start-up loads; None after a failed check."""
+    app, window = window_of(program)
+    if window is None:
+        return None
+    startup = wait_for(lambda: requests()[:2] if len(requests()) >= 2 else None)
+    if not check(startup is not None, f"start-up made the requests {requests()}"):
+        return None
+    return app, window, int(startup[1].rsplit("/", 1)[1])
+
+
 def run_program(run):
     """Starts the program, runs `run` with it and ends it if still running; the exit status."""
     program = subprocess.Popen([PROGRAM])

@@ -14,8 +14,8 @@ import time
 
 import pyatspi
 
-from atspi_support import (check, events, find, on_event, requests, run_program, states, wait_for,
-                           window_of)
+from atspi_support import (check, events, find, on_event, requests, run_program, started, states,
+                           wait_for)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.environ["QUOTVANE_WORK"]
@@ -77,13 +77,10 @@ def stop(process, grace=3):
 
 
 def run(program):
-    app, window = window_of(program)
-    if window is None:
+    start = started(program)
+    if start is None:
         return
-    startup = wait_for(lambda: requests()[:2] if len(requests()) >= 2 else None)
-    if not check(startup is not None, f"start-up made the requests {requests()}"):
-        return
-    pages = int(startup[1].rsplit("/", 1)[1])
+    app, window, pages = start
     orca = start_orca()
     listener = None
     try:
@@ -144,7 +141,7 @@ def run_with_late_listener(app, window_id):
         subprocess.run(["xdotool", "key", f"alt+{digit}"], check=True)
         check(wait_for(lambda: len(requests()) > before, 5), f"Alt+{digit} loaded nothing")
         time.sleep(0.8)  # the held keys come back
-        wait_for(lambda: False, 0)
+        wait_for(lambda: False, 0)  # takes in the focus events meanwhile
         check("focused" not in states(menu) and
               not any(e[0] == "focus:" and e[1] == "menu item" for e in events[focused:]),
               f"Alt+{digit} left the focus in the menu bar")
