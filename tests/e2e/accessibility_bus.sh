@@ -21,5 +21,7 @@ read_through_atspi() {
   export GSETTINGS_BACKEND=memory
   mkdir -m 700 "$XDG_RUNTIME_DIR"
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  # The scripts share a module; its compiled form stays out of the source tree.
+  export PYTHONDONTWRITEBYTECODE=1
   xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- /usr/bin/python3 "$script"
 }
