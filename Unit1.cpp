@@ -11,6 +11,7 @@
 #include "quotes/page_count.h"
 #include "quotes/site_start.h"
 #include "quotes/site_transport.h"
+#include "widgets/announcement.h"
 #include "widgets/application.h"
 #include "widgets/link_label.h"
 #include "widgets/palette.h"
@@ -65,12 +66,19 @@ QFont WindowFont() {
   return MakeFont(widgets::MsSansSerifFace, -11);
 }
 
-TLabel* MakeLabel(QWidget* parent, int left, int top, const char* caption, const QFont& font,
+TLabel* MakeLabel(QWidget* parent, int left, int top, std::string_view caption, const QFont& font,
                   const QColor& colour = widgets::clWindowText, bool visible = true) {
-  auto* label = new TLabel(QString::fromUtf8(caption), font, parent, visible);
+  auto* label =
+      new TLabel(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), font,
+                 parent, visible);
   label->SetFontColor(colour);
   label->move(left, top);
   return label;
+}
+
+// A section's link shows the section's name.
+std::string_view SectionName(quotes::TQuoteSectionId section) {
+  return quotes::SectionTable[section].Name;
 }
 
 }  // namespace
@@ -115,25 +123,25 @@ void TForm1::CreateControls() {
   Label3 = MakeLabel(client, 32, 104, "бездна:", RowCaptionStyle());
   Label4 = MakeLabel(client, 104, 80, "[", BracketStyle());
   Label6 = MakeLabel(client, 216, 80, "]", BracketStyle());
-  Label7 = MakeLabel(client, 120, 80, "последние", LinkStyle(), widgets::clBlue);
+  Label7 = MakeLabel(client, 120, 80, SectionName(qsLatest), LinkStyle(), widgets::clBlue);
   Label8 = MakeLabel(client, 232, 80, "[", BracketStyle());
   Label9 = MakeLabel(client, 344, 80, "]", BracketStyle());
-  Label10 = MakeLabel(client, 248, 80, "случайные", LinkStyle(), widgets::clBlue);
+  Label10 = MakeLabel(client, 248, 80, SectionName(qsRandom), LinkStyle(), widgets::clBlue);
   Label11 = MakeLabel(client, 360, 80, "[", BracketStyle());
   Label12 = MakeLabel(client, 456, 80, "]", BracketStyle());
-  Label13 = MakeLabel(client, 384, 80, "лучшие", LinkStyle(), widgets::clBlue);
+  Label13 = MakeLabel(client, 384, 80, SectionName(qsBest), LinkStyle(), widgets::clBlue);
   Label14 = MakeLabel(client, 472, 80, "[", BracketStyle());
   Label15 = MakeLabel(client, 600, 80, "]", BracketStyle());
-  Label16 = MakeLabel(client, 488, 80, "по рейтингу", LinkStyle(), widgets::clBlue);
+  Label16 = MakeLabel(client, 488, 80, SectionName(qsByRating), LinkStyle(), widgets::clBlue);
   Label5 = MakeLabel(client, 104, 104, "[", BracketStyle());
   Label20 = MakeLabel(client, 200, 104, "]", BracketStyle());
-  Label21 = MakeLabel(client, 128, 104, "Бездна", LinkStyle(), widgets::clBlue);
+  Label21 = MakeLabel(client, 128, 104, SectionName(qsAbyss), LinkStyle(), widgets::clBlue);
   Label17 = MakeLabel(client, 216, 104, "[", BracketStyle());
   Label18 = MakeLabel(client, 336, 104, "]", BracketStyle());
-  Label19 = MakeLabel(client, 232, 104, "топ Бездны", LinkStyle(), widgets::clBlue);
+  Label19 = MakeLabel(client, 232, 104, SectionName(qsAbyssTop), LinkStyle(), widgets::clBlue);
   Label22 = MakeLabel(client, 352, 104, "[", BracketStyle());
   Label23 = MakeLabel(client, 504, 104, "]", BracketStyle());
-  Label24 = MakeLabel(client, 368, 104, "лучшее Бездны", LinkStyle(), widgets::clBlue);
+  Label24 = MakeLabel(client, 368, 104, SectionName(qsAbyssBest), LinkStyle(), widgets::clBlue);
   spinlb = MakeLabel(client, 32, 624, "Страница", PageCaptionStyle());
   Label26 = MakeLabel(client, 320, 624, "А ДАЛЬШЕ?!", NextLinkStyle(), widgets::clBlue, false);
   Label26->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
@@ -185,6 +193,7 @@ void TForm1::CreateControls() {
     h.link->SetShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + digit++)));
   }
   DescribeForAssistiveTechnology();
+  announcement_ = new widgets::TAnnouncement(*this);
 
   MainMenu1 = menuBar();
   N1 = MainMenu1->addMenu(QStringLiteral("?"));
@@ -232,6 +241,12 @@ void TForm1::Grab(const std::string& url, quotes::TQuoteSectionId section) {
                quotes::TExtractionParams::Of(quotes::SectionTable[section]));
 }
 
+void TForm1::LoadSection(quotes::TQuoteSectionId section, std::int32_t page) {
+  Grab(SectionUrl(section, page), section);
+  // The screen shows the load only in the quotes themselves; a screen reader says where it went.
+  announcement_->Say(QString::fromUtf8(quotes::PlaceName(section, page)));
+}
+
 void TForm1::SetVisible(QWidget* control, bool visible) {
   // Hiding the focused page-number box runs its exit check, and so maybe a load, inside the call.
   widgets::TApplication::Resume([control, visible] { control->setVisible(visible); });
@@ -259,18 +274,18 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::Label7Click() {
-  Grab(SectionUrl(qsLatest, Spin->Value()), qsLatest);
+  LoadSection(qsLatest, Spin->Value());
   RatingMode = false;
   SetPagerVisibility(true, false, false);
 }
 
 void TForm1::Label10Click() {
-  Grab(SectionUrl(qsRandom), qsRandom);
+  LoadSection(qsRandom);
   SetPagerVisibility(false, false, false);
 }
 
 void TForm1::Label13Click() {
-  Grab(SectionUrl(qsBest), qsBest);
+  LoadSection(qsBest);
   SetPagerVisibility(false, false, false);
 }
 
@@ -281,7 +296,7 @@ void TForm1::Label16Click() {
 }
 
 void TForm1::Label21Click() {
-  Grab(SectionUrl(qsAbyss), qsAbyss);
+  LoadSection(qsAbyss);
   SetVisible(Label26, true);
   SetVisible(spinlb, false);
   SetVisible(Spin, false);
@@ -290,12 +305,12 @@ void TForm1::Label21Click() {
 }
 
 void TForm1::Label19Click() {
-  Grab(SectionUrl(qsAbyssTop), qsAbyssTop);
+  LoadSection(qsAbyssTop);
   SetPagerVisibility(false, false, false);
 }
 
 void TForm1::Label24Click() {
-  Grab(SectionUrl(qsAbyssBest, lbspin->Value()), qsAbyssBest);
+  LoadSection(qsAbyssBest, lbspin->Value());
   const std::int32_t pages =
       quotes::ReadPageCount(PageText, *quotes::SectionTable[qsAbyssBest].PageCountRule);
   lbspin->SetMaxValue(pages);
@@ -305,16 +320,16 @@ void TForm1::Label24Click() {
 }
 
 void TForm1::Label26Click() {
-  Grab(SectionUrl(qsAbyss), qsAbyss);
+  LoadSection(qsAbyss);
 }
 
 void TForm1::SpinChange() {
   const quotes::TQuoteSectionId section = RatingMode ? qsByRating : qsLatest;
-  Grab(SectionUrl(section, Spin->Value()), section);
+  LoadSection(section, Spin->Value());
 }
 
 void TForm1::lbspinChange() {
-  Grab(SectionUrl(qsAbyssBest, lbspin->Value()), qsAbyssBest);
+  LoadSection(qsAbyssBest, lbspin->Value());
 }
 
 void TForm1::N3Click() {

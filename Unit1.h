@@ -14,6 +14,7 @@ class QMenu;
 class QMenuBar;
 
 namespace widgets {
+class TAnnouncement;
 class TLabel;
 class TQuoteMemo;
 class TSpinEdit;
@@ -111,6 +112,8 @@ class TForm1 : public QMainWindow {
   // What the controls are to assistive technology, beyond what they show.
   void DescribeForAssistiveTechnology();
   std::string SectionUrl(quotes::TQuoteSectionId section, std::int32_t page = 0);
+  // Loads a section's page into the view and tells assistive technology which one it now shows.
+  void LoadSection(quotes::TQuoteSectionId section, std::int32_t page = 0);
   // Shows or hides one control; an error raised on the way ends the calling handler.
   static void SetVisible(QWidget* control, bool visible);
   // Shows or hides the pager controls, in the order the handlers name them.
@@ -121,6 +124,7 @@ class TForm1 : public QMainWindow {
 
   std::string baseAddress_;
   quotes::TAbyssRandom abyssRandom_;
+  widgets::TAnnouncement* announcement_ = nullptr;
 };
 
 extern TForm1* Form1;

@@ -8,14 +8,14 @@ const std::string_view SiteBaseAddress = QUOTVANE_SITE_BASE_ADDRESS;
 
 // clang-format off
 const std::array<TQuoteSection, QuoteSectionCount> SectionTable = {{
-  // Path            Suffix                 Marker              NOff NLen Adj DOff Pager           PageCountRule
-  {"/index/",     TSuffix::PageNumber,   win1251::Approved,   49, 6,  1,  11, TPager::Spin,   TPageCountRule{win1251::Pages, 22, 3}},
-  {"/random",     TSuffix::None,         win1251::Approved,   49, 6,  1,  11, TPager::None,   std::nullopt},
-  {"/best",       TSuffix::None,         win1251::Approved,   49, 6,  1,  11, TPager::None,   std::nullopt},
-  {"/byrating/",  TSuffix::PageNumber,   win1251::Approved,   49, 6,  1,  11, TPager::Spin,   std::nullopt},
-  {"/abyss?",     TSuffix::RandomNumber, win1251::Added,      50, 7,  8,  10, TPager::None,   std::nullopt},
-  {"/abysstop",   TSuffix::None,         win1251::Added,      31, 2, -9,  10, TPager::None,   std::nullopt},
-  {"/abyssbest/", TSuffix::PageNumber,   win1251::Saved,      11, 5, -34, 10, TPager::LbSpin, TPageCountRule{win1251::PagesColonSpan, 77, 4}},
+  // Path            Suffix                 Marker              NOff NLen Adj DOff Pager           PageCountRule                                   Name
+  {"/index/",     TSuffix::PageNumber,   win1251::Approved,   49, 6,  1,  11, TPager::Spin,   TPageCountRule{win1251::Pages, 22, 3},          "последние"},
+  {"/random",     TSuffix::None,         win1251::Approved,   49, 6,  1,  11, TPager::None,   std::nullopt,                                   "случайные"},
+  {"/best",       TSuffix::None,         win1251::Approved,   49, 6,  1,  11, TPager::None,   std::nullopt,                                   "лучшие"},
+  {"/byrating/",  TSuffix::PageNumber,   win1251::Approved,   49, 6,  1,  11, TPager::Spin,   std::nullopt,                                   "по рейтингу"},
+  {"/abyss?",     TSuffix::RandomNumber, win1251::Added,      50, 7,  8,  10, TPager::None,   std::nullopt,                                   "Бездна"},
+  {"/abysstop",   TSuffix::None,         win1251::Added,      31, 2, -9,  10, TPager::None,   std::nullopt,                                   "топ Бездны"},
+  {"/abyssbest/", TSuffix::PageNumber,   win1251::Saved,      11, 5, -34, 10, TPager::LbSpin, TPageCountRule{win1251::PagesColonSpan, 77, 4}, "лучшее Бездны"},
 }};
 // clang-format on
 
@@ -41,6 +41,16 @@ std::string BuildSectionUrl(TQuoteSectionId section, std::int32_t page, TAbyssRa
       break;
   }
   return url;
+}
+
+std::string PlaceName(TQuoteSectionId section, std::int32_t page) {
+  const TQuoteSection& s = SectionTable[section];
+  std::string place(s.Name);
+  if (s.Suffix == TSuffix::PageNumber) {
+    place += ", страница ";
+    place += std::to_string(page);
+  }
+  return place;
 }
 
 }  // namespace quotes

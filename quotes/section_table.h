@@ -17,6 +17,9 @@ extern const std::string_view SiteBaseAddress;
 // The start-up load's path: the latest quotes without a page number.
 inline constexpr std::string_view StartupPath = "/index";
 
+// The language of the site's quotes and of the sections' names, as a BCP 47 tag.
+inline constexpr std::string_view SiteLanguage = "ru";
+
 enum TQuoteSectionId { qsLatest, qsRandom, qsBest, qsByRating, qsAbyss, qsAbyssTop, qsAbyssBest };
 inline constexpr int QuoteSectionCount = 7;
 
@@ -39,6 +42,7 @@ struct TQuoteSection {
   std::int32_t DateOffset;
   TPager Pager;
   std::optional<TPageCountRule> PageCountRule;
+  std::string_view Name;  // UTF-8: the caption of the section's link
 };
 
 extern const std::array<TQuoteSection, QuoteSectionCount> SectionTable;
@@ -50,5 +54,9 @@ std::string StartupAddress(std::string_view base = SiteBaseAddress);
 // number from `random` per call. `base` is SiteBaseAddress except where tests aim elsewhere.
 std::string BuildSectionUrl(TQuoteSectionId section, std::int32_t page, TAbyssRandom& random,
                             std::string_view base = SiteBaseAddress);
+
+// Where a load of `section` at `page` has taken the reader, in UTF-8, as a screen reader says it:
+// the section's name, and for a paged section the page too ("последние, страница 136").
+std::string PlaceName(TQuoteSectionId section, std::int32_t page);
 
 }  // namespace quotes

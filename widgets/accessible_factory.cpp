@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "widgets/accessible_tree.h"
+#include "widgets/announcement.h"
 #include "widgets/link_label.h"
 #include "widgets/link_label_accessible.h"
 #include "widgets/quote_memo.h"
@@ -13,6 +14,9 @@
 namespace widgets {
 
 QAccessibleInterface* AccessibleInterfaceFor(const QString&, QObject* object) {
+  if (auto* announcement = qobject_cast<TAnnouncement*>(object)) {
+    return new TAnnouncementAccessible(announcement);
+  }
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget == nullptr) {
     return nullptr;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "quotes/section_table.h"
 #include "widgets/link_label.h"
 
 namespace widgets {
@@ -96,6 +97,11 @@ void NotifyShown(QWidget& widget) {
   // Told as a child that was added, as the AT-SPI bridge then gives its container and place.
   QAccessibleEvent event(&widget, QAccessible::ObjectCreated);
   QAccessible::updateAccessibility(&event);
+}
+
+QString TextAttributes() {
+  return QStringLiteral("language:") +
+         QString::fromUtf8(quotes::SiteLanguage.data(), quotes::SiteLanguage.size()) + u';';
 }
 
 QAccessibleInterface* ChildAt(const QList<QWidget*>& children, int index) {

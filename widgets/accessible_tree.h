@@ -56,6 +56,10 @@ void QueueAsInput(TWidget* widget, TAction action) {
 // from its container's children when they are next read.
 void NotifyShown(QWidget& widget);
 
+// The text attributes of the program's texts, all in the site's language, in the form of
+// QAccessibleTextInterface::attributes: a screen reader picks its voice by the language.
+QString TextAttributes();
+
 // Child lookup over a list of widgets, for interfaces that list their own children.
 QAccessibleInterface* ChildAt(const QList<QWidget*>& children, int index);
 int IndexIn(const QList<QWidget*>& children, const QAccessibleInterface* child);

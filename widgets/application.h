@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 
+#include "widgets/held_alt.h"
 #include "widgets/mouse_press.h"
 
 class QDialog;
@@ -52,6 +53,7 @@ class TApplication : public QApplication {
   std::exception_ptr held_;
   QPointer<QWidget> mainWindow_;
   TMousePress mousePress_{*this};
+  THeldAlt heldAlt_{*this};
 };
 
 }  // namespace widgets

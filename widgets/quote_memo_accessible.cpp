@@ -5,6 +5,9 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "widgets/accessible_tree.h"
+#include "widgets/announcement.h"
+
 namespace widgets {
 
 namespace {
@@ -45,6 +48,13 @@ QString TQuoteMemoAccessible::text(QAccessible::Text t) const {
     return QString();
   }
   return QAccessibleWidget::text(t);
+}
+
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> TQuoteMemoAccessible::relations(
+    QAccessible::Relation match) const {
+  auto all = QAccessibleWidget::relations(match);
+  AddPlaceLabel(*widget(), match, all);
+  return all;
 }
 
 void TQuoteMemoAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
@@ -133,7 +143,7 @@ void TQuoteMemoAccessible::scrollToSubstring(int startIndex, int) {
 QString TQuoteMemoAccessible::attributes(int, int* startOffset, int* endOffset) const {
   *startOffset = 0;
   *endOffset = characterCount();
-  return QString();
+  return TextAttributes();
 }
 
 }  // namespace widgets

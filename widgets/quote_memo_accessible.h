@@ -16,6 +16,9 @@ class TQuoteMemoAccessible : public QAccessibleWidget, public QAccessibleTextInt
   void* interface_cast(QAccessible::InterfaceType type) override;
   QAccessible::State state() const override;
   QString text(QAccessible::Text t) const override;
+  // Labelled by the place it shows.
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override;
 
   void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
   int selectionCount() const override;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "widgets/accessible_tree.h"
+#include "widgets/announcement.h"
 #include "widgets/application.h"
 #include "widgets/spin_edit.h"
 
@@ -44,9 +45,11 @@ QString TSpinEditAccessible::text(QAccessible::Text t) const {
 
 QList<QPair<QAccessibleInterface*, QAccessible::Relation>> TSpinEditAccessible::relations(
     QAccessible::Relation match) const {
-  // The caption is the box's name and not read on its own, so nothing points at it.
+  // The caption is the box's name and not read on its own, so nothing points at it; the place the
+  // view shows labels the box.
   auto all = QAccessibleWidget::relations(match);
   all.removeIf([](const auto& relation) { return relation.second == QAccessible::Label; });
+  AddPlaceLabel(*widget(), match, all);
   return all;
 }
 
@@ -185,7 +188,7 @@ void TSpinEditAccessible::scrollToSubstring(int, int) {
 QString TSpinEditAccessible::attributes(int, int* startOffset, int* endOffset) const {
   *startOffset = 0;
   *endOffset = characterCount();
-  return QString();
+  return TextAttributes();
 }
 
 }  // namespace widgets

@@ -12,72 +12,9 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
 
-PROGRAM = os.environ["QUOTVANE_PROGRAM"]
-REQUESTS = os.environ["QUOTVANE_REQUESTS"]
-TIMEOUT = 10.0
-
-failures = []
-events = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAIL: " + what, flush=True)
-    return ok
-
-
-def on_event(event):
-    """Keeps the event's type with its source's role and name; for a child added, the child's."""
-    try:
-        source = event.any_data if event.type.startswith("object:children-changed") else event.source
-        events.append((event.type, source.getRoleName(), source.name))
-    except Exception:  # the object may be gone already
-        events.append((event.type, None, None))
-
-
-def wait_for(condition, timeout=TIMEOUT):
-    """Polls `condition` while AT-SPI events are dispatched; returns its last value."""
-    deadline = time.monotonic() + timeout
-    context = GLib.MainContext.default()
-    while True:
-        while context.iteration(False):
-            pass
-        value = condition()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(0.05)
-
-
-def requests():
-    with open(REQUESTS, encoding="utf-8") as log:
-        return log.read().splitlines()
-
-
-def descendants(node):
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
-
-
-def find(root, role, name):
-    for node in descendants(root):
-        if node.getRoleName() == role and node.name == name:
-            return node
-    return None
-
-
-def states(node):
-    return {pyatspi.stateToString(s) for s in node.getState().getStates()}
-
-
-def view_text(view):
-    return view.queryText().getText(0, -1)
+from atspi_support import (TIMEOUT, check, descendants, events, find, on_event, requests,
+                           run_program, started, states, view_text, wait_for)
 
 
 def loads(what, act, expected, view):
@@ -123,36 +60,11 @@ def press_button(window, name):
         do_action(button, "Press")
 
 
-def main():
-    pyatspi.Registry.registerEventListener(
-        on_event, "window:activate", "object:text-changed:insert", "object:children-changed",
-        "focus:")
-    program = subprocess.Popen([PROGRAM])
-    try:
-        run(program)
-    finally:
-        if program.poll() is None:
-            program.kill()
-            program.wait()
-    if failures:
-        print(f"{len(failures)} failures", flush=True)
-        return 1
-    return 0
-
-
 def run(program):
-    desktop = pyatspi.Registry.getDesktop(0)
-    app = wait_for(lambda: next(
-        (a for a in desktop if a is not None and a.get_process_id() == program.pid), None))
-    if not check(app is not None, "the program did not register with AT-SPI"):
+    start = started(program)
+    if start is None:
         return
-    window = wait_for(lambda: find(app, "frame", "Quotvane v1.0") or None)
-    if not check(window is not None, "no frame 'Quotvane v1.0'"):
-        return
-    startup = wait_for(lambda: requests()[:2] if len(requests()) >= 2 else None)
-    if not check(startup is not None, f"start-up made the requests {requests()}"):
-        return
-    pages = startup[1].rsplit("/", 1)[1]
+    app, window, pages = start
 
     # The tree: two groups of links named by their rows, no brackets or captions of their own.
     everything = [(n.getRoleName(), n.name) for n in descendants(window)]
@@ -184,7 +96,7 @@ def run(program):
     if not check(box is not None, "no spin button 'Страница'"):
         return
     value = box.queryValue()
-    check((value.currentValue, value.minimumValue, value.maximumValue) == (int(pages), 1, int(pages)),
+    check((value.currentValue, value.minimumValue, value.maximumValue) == (pages, 1, pages),
           f"Spin reads {value.currentValue} [{value.minimumValue}..{value.maximumValue}]")
     view = find(window, "document frame", "Цитаты")
     if not check(view is not None, "no document 'Цитаты'"):
@@ -284,4 +196,7 @@ def run(program):
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    pyatspi.Registry.registerEventListener(
+        on_event, "window:activate", "object:text-changed:insert", "object:children-changed",
+        "focus:")
+    sys.exit(run_program(run))

@@ -42,9 +42,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     xdotool key Return
   }
   confirm_box startup.box
-  id=$(find_window "^Quotvane v1.0$")
+  find_window_geometry "^Quotvane v1.0$"
   printf "0x%x\n" "$id" > "$work/main-window.id"
-  eval "$(xdotool getwindowgeometry --shell "$id")"
   left=$X top=$((Y + HEIGHT - 649))
   xdotool windowfocus --sync "$id"
   sleep 0.5

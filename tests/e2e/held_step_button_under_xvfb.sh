@@ -34,8 +34,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   # Start-up fails before the main window shows.
   timeout 60 xdotool search --sync --onlyvisible --name "^Quotvane$" >/dev/null
   close_box
-  id=$(find_window "^Quotvane v1.0$")
-  eval "$(xdotool getwindowgeometry --shell "$id")"
+  find_window_geometry "^Quotvane v1.0$"
   # The client area (791 x 649) sits below the menu bar at the bottom of the window; Spin stands
   # at 104, 624 (57 x 22) with its up button in the upper half of its right end.
   left=$X top=$((Y + HEIGHT - 649))

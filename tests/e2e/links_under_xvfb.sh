@@ -20,8 +20,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   work=$1 shots=$2
   "$3" &
   app=$!
-  id=$(find_window "^Quotvane v1.0$")
-  eval "$(xdotool getwindowgeometry --shell "$id")"
+  find_window_geometry "^Quotvane v1.0$"
   # The client area (791 x 649) sits below the menu bar at the bottom of the window.
   left=$X top=$((Y + HEIGHT - 649))
   xdotool windowfocus --sync "$id"

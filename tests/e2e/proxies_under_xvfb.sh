@@ -83,8 +83,7 @@ run() {
         xdotool key Return
         ;;
     esac
-    id=$(find_window "^Quotvane v1.0$")
-    eval "$(xdotool getwindowgeometry --shell "$id")"
+    find_window_geometry "^Quotvane v1.0$"
     left=$X top=$((Y + HEIGHT - 649))
     xdotool windowfocus --sync "$id"
     sleep 0.5

@@ -24,10 +24,12 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   sleep 1
   import -window "$id" "$work/main-window.png"
   xdotool windowfocus --sync "$id" key F1
-  box=$(find_window "^About$")
+  main=$id
   sleep 1
+  find_window_geometry "^About$"
+  box=$id id=$main
   import -window "$box" "$work/about-box.png"
-  xdotool getwindowgeometry "$box" | sed -n "s/ *Position: \([0-9,]*\).*/\1/p" > "$work/about-box.at"
+  echo "$X,$Y" > "$work/about-box.at"
   printf "0x%x\n" "$id" > "$work/main-window.id"
   xprop -id "$id" > "$work/main-window.xprop"
   xprop -id "$box" > "$work/about-box.xprop"

@@ -6,12 +6,15 @@
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "gui_fixture.h"
 #include "quotes/abyss_random.h"
+#include "quotes/section_table.h"
+#include "widgets/announcement.h"
 #include "widgets/link_label.h"
 #include "widgets/quote_memo.h"
 #include "widgets/spin_edit.h"
@@ -81,6 +84,27 @@ class Accessibility : public testing::Test {
 
   static void Press(QWidget* link) {
     Interface(link)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  }
+  // What the window last told assistive technology of its own accord; checks that it is read as a
+  // notification of the window that no one lists.
+  std::string Announced() const {
+    auto* announcement = form->findChild<widgets::TAnnouncement*>();
+    if (announcement == nullptr) {
+      ADD_FAILURE() << "no announcement";
+      return {};
+    }
+    QAccessibleInterface* iface = Interface(announcement);
+    EXPECT_EQ(iface->role(), QAccessible::Notification);
+    EXPECT_EQ(iface->parent(), Interface(form.get()));
+    EXPECT_EQ(iface->parent()->indexOfChild(iface), -1);
+    // It labels the view and the page boxes, so that "where am I" names the place.
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{form->memo1, form->Spin, form->lbspin}) {
+      const auto labels = Interface(control)->relations(QAccessible::Label);
+      EXPECT_EQ(labels.size(), 1) << control->metaObject()->className();
+      EXPECT_TRUE(!labels.isEmpty() && labels.front().first == iface);
+    }
+    return iface->text(QAccessible::Name).toStdString();
   }
   // Lets the queued actions of assistive technology run.
   static void Settle() { QTest::qWait(20); }
@@ -162,6 +186,10 @@ TEST_P(LinkPresses, LoadWhatAClickLoadsAndOnlyWhileTheLinkIsShown) {
     EXPECT_EQ(site.Requests(), c.requests);
     if (!c.requests.empty()) {
       EXPECT_EQ(form->memo1->Text(), ExpectedView(c.requests.back(), c.section));
+      // The load is told as a notification that names the section, and the page it ends on.
+      const std::string& last = c.requests.back();
+      const std::int32_t page = std::atoi(last.substr(last.rfind('/') + 1).c_str());
+      EXPECT_EQ(Announced(), quotes::PlaceName(c.section, page));
     } else {
       EXPECT_EQ(form->memo1->Text(), before);
     }
@@ -286,6 +314,12 @@ TEST_F(Accessibility, TheViewIsAReadOnlyDocumentWithItsTextAndCaret) {
   EXPECT_EQ(text->characterCount(), shown.size());
   EXPECT_EQ(text->text(0, text->characterCount()), shown);
   EXPECT_EQ(text->text(10, 20), shown.mid(10, 10));
+  // All of it in Russian, which a screen reader picks its voice by; the page boxes' text too.
+  int start = -1;
+  int end = -1;
+  EXPECT_EQ(text->attributes(10, &start, &end), "language:ru;");
+  EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, text->characterCount()));
+  EXPECT_EQ(Interface(form->Spin)->textInterface()->attributes(0, &start, &end), "language:ru;");
 
   text->setCursorPosition(42);
   EXPECT_EQ(text->cursorPosition(), 42);

@@ -32,6 +32,16 @@ TEST(SectionTable, AddressesOfEverySection) {
   EXPECT_EQ(BuildSectionUrl(qsLatest, 3, random, "http://x"), "http://x/index/3");
 }
 
+TEST(SectionTable, PlaceNamesGiveThePageOfPagedSectionsOnly) {
+  EXPECT_EQ(PlaceName(qsLatest, 136), "последние, страница 136");
+  EXPECT_EQ(PlaceName(qsByRating, 1), "по рейтингу, страница 1");
+  EXPECT_EQ(PlaceName(qsAbyssBest, 12), "лучшее Бездны, страница 12");
+  EXPECT_EQ(PlaceName(qsRandom, 5), "случайные");
+  EXPECT_EQ(PlaceName(qsAbyss, 0), "Бездна");
+  EXPECT_EQ(PlaceName(qsAbyssTop, 0), "топ Бездны");
+  EXPECT_EQ(PlaceName(qsBest, 0), "лучшие");
+}
+
 TEST(SectionTable, EveryCutRemovesItsOwnMarker) {
   for (const TQuoteSection& s : SectionTable) {
     EXPECT_GT(s.NumberOffset - s.TextAdjust, static_cast<std::int32_t>(s.Marker.size())) << s.Path;

@@ -14,5 +14,23 @@ find_window() {
   done
   echo "$id"
 }
+
+# find_window_geometry <name pattern> finds the window as find_window does and sets id and, from
+# the window, X, Y, WIDTH and HEIGHT. A window made anew between the two is gone by the time its
+# geometry is read (BadWindow), so it is then found again; after 20 tries the call fails, saying so.
+find_window_geometry() {
+  local geometry
+  for _ in $(seq 20); do
+    id=$(find_window "$1")
+    if [ -n "$id" ] && geometry=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null) &&
+      [[ $geometry == *HEIGHT=* ]]; then
+      eval "$geometry"
+      return 0
+    fi
+    sleep 0.3
+  done
+  echo "no window named '$1' stood long enough to read its geometry" >&2
+  return 1
+}
 FIND_WINDOW_SH=$(realpath "${BASH_SOURCE[0]}")
 export FIND_WINDOW_SH
