@@ -207,6 +207,20 @@ TEST_F(ThroughProxy, AConnectAnsweredWith407IsAskedAgainWithCredentials) {
             "Proxy-Authorization: Basic dTpw\r\n\r\n");
 }
 
+// The Proxy-Authorization line of a request head, without its value's token.
+std::string SignInOf(const std::string& head) {
+  const std::string name = "Proxy-Authorization: ";
+  const std::size_t at = head.find(name);
+  if (at == std::string::npos) {
+    return "none";
+  }
+  const std::size_t end = head.find_first_of(" \r", at + name.size());
+  return head.substr(at + name.size(), end - at - name.size());
+}
+
+// NTLM here is the client's own NTLMv2; on Windows it is SSPI's, which needs the system's NTLM
+// provider (under Wine, Samba's ntlm_auth), so these cases run outside Windows only.
+#ifndef _WIN32
 // NTLM's three legs as a proxy plays them: the bare challenge, then one with its server challenge.
 const std::string NtlmAsked =
     HttpResponse("HTTP/1.1 407 Proxy Authentication Required", "denied",
@@ -219,17 +233,6 @@ std::string NtlmChallenged(const std::string& extra = "") {
     headers.push_back(extra);
   }
   return HttpResponse("HTTP/1.1 407 Proxy Authentication Required", "", headers);
-}
-
-// The Proxy-Authorization line of a request head, without its value's token.
-std::string SignInOf(const std::string& head) {
-  const std::string name = "Proxy-Authorization: ";
-  const std::size_t at = head.find(name);
-  if (at == std::string::npos) {
-    return "none";
-  }
-  const std::size_t end = head.find_first_of(" \r", at + name.size());
-  return head.substr(at + name.size(), end - at - name.size());
 }
 
 TEST_F(ThroughProxy, NtlmSignsInOneConnectionThatLaterLoadsReuse) {
@@ -367,6 +370,8 @@ TEST_F(ThroughProxy, AProxyThatKeepsChallengingEndsAfterFewLegs) {
     EXPECT_EQ(proxy.ConnectionCount(), 1);
   }
 }
+
+#endif  // _WIN32
 
 TEST_F(ThroughProxy, DigestSignsEachRequestAndCountsTheNonceOn) {
   TScriptedServer proxy({{ReadRequest(),
