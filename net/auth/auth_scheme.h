@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "net/auth/challenge.h"
 #include "net/errors.h"
@@ -21,6 +22,15 @@ struct TCredentials {
   std::string BasicAuthorization() const;
 
   bool operator==(const TCredentials&) const = default;
+
+  // For NTLM: the domain of "DOMAIN\\user" and the user after it; "user@domain" goes whole as
+  // the user, with no domain, as Windows sends it.
+  std::pair<std::string, std::string> DomainAndUser() const {
+    const std::size_t slash = User.find('\\');
+    return slash == std::string::npos
+               ? std::pair<std::string, std::string>{{}, User}
+               : std::pair<std::string, std::string>{User.substr(0, slash), User.substr(slash + 1)};
+  }
 };
 
 // A sign-in that failed: the message is the sentence after "Proxy host:port: ", and never holds

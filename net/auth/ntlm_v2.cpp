@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <tuple>
 
 #include "net/auth/base64.h"
 
@@ -128,14 +129,7 @@ class TNtlmV2 final : public TAuthScheme {
       : credentials_(credentials),
         clientChallenge_(std::move(clientChallenge)),
         now_(std::move(now)) {
-    // "DOMAIN\user" names the domain; "user@domain" goes whole as the user, as Windows sends it.
-    const std::size_t slash = credentials_.User.find('\\');
-    if (slash != std::string::npos) {
-      domain_ = credentials_.User.substr(0, slash);
-      user_ = credentials_.User.substr(slash + 1);
-    } else {
-      user_ = credentials_.User;
-    }
+    std::tie(domain_, user_) = credentials_.DomainAndUser();
   }
 
   std::string_view Name() const override { return "NTLM"; }

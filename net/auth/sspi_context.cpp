@@ -60,12 +60,9 @@ class TSspiScheme final : public TAuthScheme {
   TSspiScheme(const std::string& package, const std::string& host, const TCredentials* credentials)
       : package_(package), target_(Wide("HTTP/" + host)), own_(credentials == nullptr) {
     if (credentials) {
-      // "DOMAIN\user" names the domain; "user@domain" goes whole as the user.
-      const std::size_t slash = credentials->User.find('\\');
-      domain_ =
-          slash == std::string::npos ? std::wstring() : Wide(credentials->User.substr(0, slash));
-      user_ = Wide(slash == std::string::npos ? credentials->User
-                                              : credentials->User.substr(slash + 1));
+      const auto [domain, user] = credentials->DomainAndUser();
+      domain_ = Wide(domain);
+      user_ = Wide(user);
       password_ = Wide(credentials->Password);
     }
   }
