@@ -8,11 +8,11 @@
 #include <optional>
 #include <thread>
 
+#include "net/auth/sign_in.h"
 #include "net/cookie_store.h"
 #include "net/deadline.h"
 #include "net/errors.h"
 #include "net/proxy/http_tunnel.h"
-#include "net/proxy/proxy_auth.h"
 #include "net/proxy/socks5.h"
 #include "net/request.h"
 #include "net/response_reader.h"
@@ -82,6 +82,8 @@ struct THttpClient::Impl {
   std::unique_ptr<TProxyLogin> proxyLogin;
   // The credentials the user gave for each proxy ("host:port"), for the client's life only.
   std::map<std::string, TProxyCredentials> givenCredentials;
+  // The sign-in to each HTTP proxy ("host:port"): what it asks for, and how far it got.
+  std::map<std::string, std::unique_ptr<TSignIn>> signIns;
   // The open connection, plain or TLS, and the reader of its responses; both empty without one.
   std::unique_ptr<TByteStream> connection;
   std::optional<TResponseReader> reader;
@@ -89,20 +91,46 @@ struct THttpClient::Impl {
   std::string connectedHost;
   std::uint16_t connectedPort = 0;
   std::optional<TProxySetting> connectedProxy;
+  // The open connection to an HTTP proxy was signed in by a connection-bound scheme (Negotiate,
+  // NTLM), so that its requests need no sign-in of their own.
+  bool connectionSignedIn = false;
   std::string statusLine;
   // The last exchange failed because the server ended or broke the connection before a byte of
   // its response came.
   bool droppedUnanswered = false;
 
-  // The Proxy-Authorization value sent to `proxy` unasked: for the credentials the user gave for
-  // it, else for those of the setting; empty when there are none.
-  std::string ProxyAuthorization(const TProxySetting& proxy) const {
+  // The sign-in to `proxy`, with the credentials the user gave for it, else those of the setting.
+  TSignIn& SignIn(const TProxySetting& proxy) {
+    std::unique_ptr<TSignIn>& signIn = signIns[proxy.Address()];
+    if (!signIn) {
+      signIn = std::make_unique<TSignIn>(proxy.Host);
+    }
     if (const auto given = givenCredentials.find(proxy.Address());
         given != givenCredentials.end()) {
-      return given->second.BasicAuthorization();
+      signIn->SetCredentials(given->second);
+    } else if (!proxy.User.empty()) {
+      signIn->SetCredentials(TProxyCredentials{proxy.User, proxy.Password});
+    } else {
+      signIn->SetCredentials(std::nullopt);
     }
-    return proxy.User.empty() ? std::string()
-                              : TProxyCredentials{proxy.User, proxy.Password}.BasicAuthorization();
+    return *signIn;
+  }
+
+  // What to send `proxy` next after its 407 `challenge` to `method` `target`: the value of the
+  // next leg's Proxy-Authorization. Throws EProxyAuthRequired when the user is to give
+  // credentials, EProxyError when the sign-in cannot go on.
+  std::string AnswerChallenge(const TProxySetting& proxy, TSignIn& signIn,
+                              const TProxyChallenge& challenge, std::string_view method,
+                              std::string_view target) {
+    const TSignIn::TNext next = AtProxy(proxy, [&] {
+      return signIn.Answer(challenge.Head.FindAll({"Proxy-Authenticate"}), method, target,
+                           challenge.Kept);
+    });
+    if (next.Authorization.empty()) {
+      throw EProxyAuthRequired(proxy.Address(), challenge.Head.StatusLine, next.AskFor,
+                               next.Refused);
+    }
+    return next.Authorization;
   }
 
   // The open connection for `url` through `proxy` (none: straight) when it was kept (true),
@@ -141,6 +169,7 @@ struct THttpClient::Impl {
   void Disconnect() {
     reader.reset();
     connection.reset();
+    connectionSignedIn = false;
   }
 
   // A connection to `proxy` that carries the site's bytes: a tunnel to the site through a SOCKS5
@@ -153,11 +182,40 @@ struct THttpClient::Impl {
       if (proxy.Kind == TProxyKind::Socks5) {
         OpenSocks5Tunnel(socket, proxy, url.Host, url.Port, limits.ReadTimeout, deadline);
       } else if (url.Secure) {
-        OpenHttpTunnel(socket, proxy.Address(), HostAndPort(url.Host, url.Port),
-                       ProxyAuthorization(proxy), limits, deadline);
+        OpenTunnel(socket, url, proxy, deadline);
       }
       return socket;
     });
+  }
+
+  // The CONNECT exchange on `socket` to the HTTP `proxy`, signing in on the way; a leg that the
+  // proxy's closing cannot carry goes on a new connection, which replaces `socket`.
+  void OpenTunnel(TSocket& socket, const TUrl& url, const TProxySetting& proxy,
+                  TLoadClock::time_point deadline) {
+    TSignIn& signIn = SignIn(proxy);
+    signIn.BeginLoad();
+    const std::string authority = HostAndPort(url.Host, url.Port);
+    std::string authorization = signIn.Unasked("CONNECT", authority);
+    for (;;) {
+      std::optional<TProxyChallenge> challenge;
+      try {
+        challenge =
+            OpenHttpTunnel(socket, proxy.Address(), authority, authorization, limits, deadline);
+      } catch (const ENetError& error) {
+        if (IsConnectionFailure(error)) {
+          signIn.ConnectionLost();
+        }
+        throw;
+      }
+      if (!challenge) {
+        signIn.Answered();
+        return;
+      }
+      authorization = AnswerChallenge(proxy, signIn, *challenge, "CONNECT", authority);
+      if (!challenge->Kept) {
+        socket = ConnectTo(proxy.Host, proxy.Port, deadline, false);
+      }
+    }
   }
 
   // A connection to `host`:`port`. When it is refused and something could be started to listen
@@ -188,10 +246,12 @@ struct THttpClient::Impl {
     }
   }
 
-  // One request and its response on the open connection. `httpProxy` names the HTTP proxy that
-  // takes the request, whose 407 answer throws EProxyAuthRequired once its body is drained.
-  std::string Exchange(const std::string& request, const std::string& cookieUrl,
-                       const TProxySetting* httpProxy, TLoadClock::time_point deadline) {
+  // One request and its response on the open connection. `signIn` is the sign-in to the HTTP
+  // proxy that takes the request, whose 407 answer is returned in `challenge` once its body is
+  // drained, with nothing returned then.
+  std::optional<std::string> Exchange(const std::string& request, const std::string& cookieUrl,
+                                      TSignIn* signIn, std::optional<TProxyChallenge>& challenge,
+                                      TLoadClock::time_point deadline) {
     TConnectionKeeper keeper(*reader, [this] { Disconnect(); });
     droppedUnanswered = false;
     std::optional<TResponseHead> head;
@@ -203,13 +263,18 @@ struct THttpClient::Impl {
       throw;
     }
     keeper.ResponseBegan();
-    if (httpProxy && head->StatusCode == 407 && head->Complete) {
+    if (signIn && head->StatusCode == 407 && head->Complete) {
       try {
         reader->ReadBody(*head);
       } catch (const EHttpProtocolError&) {
         // The answer's body is dropped; the connection may carry the request again.
       }
-      throw AuthRequired(httpProxy->Address(), *head);
+      connectionSignedIn = false;
+      challenge = TProxyChallenge{std::move(*head), reader->ConnectionReusable()};
+      return std::nullopt;
+    }
+    if (signIn && signIn->Answered()) {
+      connectionSignedIn = true;
     }
     statusLine = head->StatusLine;
     cookies.Store(cookieUrl, head->FindAll({"Set-Cookie", "Set-Cookie2"}));
@@ -217,47 +282,59 @@ struct THttpClient::Impl {
   }
 
   // One load of `url` through `proxy` (none: straight), resending once a request that a kept
-  // connection dropped unanswered.
+  // connection dropped unanswered, and signing in to an HTTP proxy that asks for it.
   std::string Load(const TUrl& url, const std::optional<TProxySetting>& proxy,
                    const std::string& cookieUrl) {
     // An HTTP proxy takes an http request whole, with the site's address in its request line.
     const TProxySetting* httpProxy =
         proxy && proxy->Kind == TProxyKind::Http && !url.Secure ? &*proxy : nullptr;
-    const std::string request =
-        httpProxy ? BuildRequestHead(cookieUrl, url.HostHeader, cookies.HeaderFor(cookieUrl),
-                                     ProxyAuthorization(*httpProxy))
-                  : BuildRequestHead(url.Target, url.HostHeader, cookies.HeaderFor(cookieUrl));
+    TSignIn* signIn = httpProxy ? &SignIn(*httpProxy) : nullptr;
+    if (signIn) {
+      signIn->BeginLoad();
+    }
     const TLoadClock::time_point deadline = DeadlineAfter(limits.Deadline);
     bool reused = Connect(url, proxy, deadline);
+    std::string authorization =
+        signIn && !connectionSignedIn ? signIn->Unasked("GET", cookieUrl) : std::string();
     for (;;) {
+      const std::string request =
+          httpProxy ? BuildRequestHead(cookieUrl, url.HostHeader, cookies.HeaderFor(cookieUrl),
+                                       authorization)
+                    : BuildRequestHead(url.Target, url.HostHeader, cookies.HeaderFor(cookieUrl));
+      std::optional<TProxyChallenge> challenge;
       try {
-        return Exchange(request, cookieUrl, httpProxy, deadline);
+        if (std::optional<std::string> body =
+                Exchange(request, cookieUrl, signIn, challenge, deadline)) {
+          return std::move(*body);
+        }
       } catch (const EProxyError&) {
         throw;
       } catch (const ENetError& error) {
         // Only a kept connection can have been dropped unseen, and only once per request: a new
         // connection that fails so is a failure the user is to see.
+        if (signIn && IsConnectionFailure(error)) {
+          AtProxy(*httpProxy, [&] { signIn->ConnectionLost(); });
+        }
         if (!reused || !droppedUnanswered) {
           if (httpProxy && IsConnectionFailure(error)) {
             throw EProxyError(httpProxy->Address(), error.what());
           }
           throw;
         }
+        reused = Connect(url, proxy, deadline);
+        continue;
       }
+      authorization = AnswerChallenge(*httpProxy, *signIn, *challenge, "GET", cookieUrl);
       reused = Connect(url, proxy, deadline);
     }
   }
 
   // Asks the user for credentials for `proxy`, which answered `required`, and keeps them; throws
-  // when the proxy wants another kind of credentials or the user declines.
+  // the proxy's status line when the user declines.
   void AskCredentials(const TProxySetting& proxy, const EProxyAuthRequired& required) {
-    if (!required.OffersBasic()) {
-      throw EProxyError(proxy.Address(), "It asks for " + required.Schemes() +
-                                             " authentication, which this program cannot give.");
-    }
-    const bool refused = !ProxyAuthorization(proxy).empty();
     std::optional<TProxyCredentials> given =
-        proxyLogin ? proxyLogin->Ask(proxy.Address(), refused) : std::nullopt;
+        proxyLogin ? proxyLogin->Ask(proxy.Address(), required.Scheme(), required.Refused())
+                   : std::nullopt;
     if (!given) {
       throw static_cast<const EProxyError&>(required);
     }

@@ -16,8 +16,9 @@ namespace {
 class TPrompt final : public net::TProxyLogin {
  public:
   std::optional<net::TProxyCredentials> Ask(const std::string& proxyAddress,
-                                            bool refused) override {
-    TProxyLoginBox box(QString::fromStdString(proxyAddress), refused, TApplication::MainWindow());
+                                            const std::string& scheme, bool refused) override {
+    TProxyLoginBox box(QString::fromStdString(proxyAddress), QString::fromStdString(scheme),
+                       refused, TApplication::MainWindow());
     if (TApplication::ExecModal(box) != QDialog::Accepted) {
       return std::nullopt;
     }
@@ -31,19 +32,31 @@ class TPrompt final : public net::TProxyLogin {
 
 }  // namespace
 
-TProxyLoginBox::TProxyLoginBox(const QString& proxyAddress, bool refused, QWidget* parent)
+TProxyLoginBox::TProxyLoginBox(const QString& proxyAddress, const QString& scheme, bool refused,
+                               QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
   setWindowTitle(QString::fromLatin1(ApplicationTitle));
   setWindowModality(Qt::ApplicationModal);
-  auto* question = new QLabel(
-      refused ? QStringLiteral("The proxy %1 refused the user name and password. Enter them again.")
-                    .arg(proxyAddress)
-              : QStringLiteral("The proxy %1 asks for a user name and password.").arg(proxyAddress),
-      this);
+  QString text =
+      refused ? QStringLiteral(
+                    "The proxy %1 refused the user name and password for %2 sign-in. "
+                    "Enter them again.")
+                    .arg(proxyAddress, scheme)
+              : QStringLiteral("The proxy %1 asks for a user name and password for %2 sign-in.")
+                    .arg(proxyAddress, scheme);
+  // NTLM names the user's domain with the user.
+  const bool withDomain = scheme == QStringLiteral("NTLM");
+  if (withDomain) {
+    text += QStringLiteral(" Give the user name as DOMAIN\\user or user@domain.");
+  }
+  auto* question = new QLabel(text, this);
   question->setTextFormat(Qt::PlainText);
   question->setWordWrap(true);
   User = new QLineEdit(this);
+  if (withDomain) {
+    User->setPlaceholderText(QStringLiteral("DOMAIN\\user"));
+  }
   Password = new QLineEdit(this);
   Password->setEchoMode(QLineEdit::Password);
   Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -18,9 +18,10 @@ class TProxyLoginBox : public QDialog {
   Q_OBJECT
 
  public:
-  // Asks for the credentials of the proxy at `proxyAddress`, which refused the last ones when
-  // `refused`.
-  TProxyLoginBox(const QString& proxyAddress, bool refused, QWidget* parent = nullptr);
+  // Asks for the credentials of the proxy at `proxyAddress` for the sign-in `scheme` ("Basic",
+  // "Digest", "NTLM"), which refused the last ones when `refused`.
+  TProxyLoginBox(const QString& proxyAddress, const QString& scheme, bool refused,
+                 QWidget* parent = nullptr);
 
   QLineEdit* User;
   QLineEdit* Password;  // masked

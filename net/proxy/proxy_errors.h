@@ -22,21 +22,20 @@ class EProxyError : public ENetError {
       : ENetError("Proxy " + proxyAddress + ": " + failure) {}
 };
 
-// An HTTP proxy answered 407: it wants credentials, or refused the ones it was given. Its message
-// is the status line, as shown when the user declines to give any.
+// An HTTP proxy answered 407 and wants a user name and password for `scheme`, or refused the
+// ones it was given (`refused`). Its message is the status line, as shown when the user declines
+// to give any.
 class EProxyAuthRequired : public EProxyError {
  public:
   EProxyAuthRequired(const std::string& proxyAddress, const std::string& statusLine,
-                     bool offersBasic, const std::string& schemes)
-      : EProxyError(proxyAddress, statusLine), offersBasic_(offersBasic), schemes_(schemes) {}
-  // Whether the proxy takes Basic credentials, the only kind this program gives.
-  bool OffersBasic() const { return offersBasic_; }
-  // The schemes it offers instead, as it names them ("NTLM, Negotiate").
-  const std::string& Schemes() const { return schemes_; }
+                     const std::string& scheme, bool refused)
+      : EProxyError(proxyAddress, statusLine), scheme_(scheme), refused_(refused) {}
+  const std::string& Scheme() const { return scheme_; }
+  bool Refused() const { return refused_; }
 
  private:
-  bool offersBasic_;
-  std::string schemes_;
+  std::string scheme_;
+  bool refused_;
 };
 
 }  // namespace net

@@ -17,6 +17,8 @@ check() {
   done
 }
 check net/sys/* -- '^net/sys/'
-check net/*.h net/*.cpp net/proxy/* -- '^net/((sys|proxy)/)?[a-z_0-9]+\.h$'
+check net/*.h net/*.cpp net/proxy/* -- '^net/((sys|proxy|auth)/)?[a-z_0-9]+\.h$'
+# The sign-in schemes lean only on each other and on the error and case helpers below them.
+check net/auth/* -- '^net/(auth/[a-z_0-9]+|errors|ascii_case)\.h$'
 check net/tls/* -- '^net/((sys|tls)/)?[a-z_0-9]+\.h$'
 exit "$fail"

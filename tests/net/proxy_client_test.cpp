@@ -28,14 +28,17 @@ using net::TProxySetting;
 // cancels.
 struct TUser {
   std::vector<std::pair<std::string, bool>> Asked;  // the proxy, and whether it refused
+  std::vector<std::string> Schemes;                 // the scheme asked for each time
   std::deque<TProxyCredentials> Answers;
 };
 
 class TUserLogin final : public net::TProxyLogin {
  public:
   explicit TUserLogin(TUser& user) : user_(user) {}
-  std::optional<TProxyCredentials> Ask(const std::string& proxy, bool refused) override {
+  std::optional<TProxyCredentials> Ask(const std::string& proxy, const std::string& scheme,
+                                       bool refused) override {
     user_.Asked.emplace_back(proxy, refused);
+    user_.Schemes.push_back(scheme);
     if (user_.Answers.empty()) {
       return std::nullopt;
     }
@@ -136,12 +139,12 @@ TEST_F(ThroughProxy, RefusedOrDeclinedCredentialsEndWithTheProxysStatusLine) {
 TEST_F(ThroughProxy, NamesTheSchemeOfAProxyThatAsksForOtherCredentials) {
   TScriptedServer proxy({{ServeForever(
       HttpResponse("HTTP/1.1 407 Proxy Authentication Required", "",
-                   {"Proxy-Authenticate: NTLM", "Proxy-Authenticate: Negotiate"}))}});
+                   {"Proxy-Authenticate: Bearer", "Proxy-Authenticate: Mutual, bearer x=1"}))}});
   const std::string address = Use(proxy, TProxyKind::Http);
   http.SetProxyLogin(std::make_unique<TUserLogin>(user));
   EXPECT_EQ(Outcome("http://quotes.example/"),
             "Proxy " + address +
-                ": It asks for NTLM, Negotiate authentication, which this program cannot give.");
+                ": It asks for Bearer, Mutual authentication, which this program cannot give.");
   EXPECT_TRUE(user.Asked.empty());
 }
 

@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       net::OpenSocks5Tunnel(stream, proxy, "quotes.example", 443, std::chrono::seconds(1),
                             noDeadline);
     } else {
-      net::OpenHttpTunnel(stream, "127.0.0.1:3128", "quotes.example:443",
-                          credentials ? "Basic dXNlcjpzZWNyZXQ=" : "", limits, noDeadline);
+      (void)net::OpenHttpTunnel(stream, "127.0.0.1:3128", "quotes.example:443",
+                                credentials ? "Basic dXNlcjpzZWNyZXQ=" : "", limits, noDeadline);
     }
   } catch (const net::ENetError&) {
   }

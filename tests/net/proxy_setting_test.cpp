@@ -7,7 +7,6 @@
 #include <string>
 
 #include "net/proxy/no_proxy.h"
-#include "net/proxy/proxy_auth.h"
 #include "net/proxy/proxy_finder.h"
 #include "net/proxy/proxy_login.h"
 #include "net/url.h"
@@ -235,37 +234,11 @@ TEST(ProxyFinder, AnUnusableSettingFailsTheLoadRatherThanGoingStraight) {
   EXPECT_EQ(asked, 0);
 }
 
-TEST(ProxyAuth, BasicCredentialsAndWhatA407AsksFor) {
+TEST(ProxyAuth, BasicCredentials) {
   EXPECT_EQ((net::TProxyCredentials{"Aladdin", "open sesame"}.BasicAuthorization()),
             "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
   EXPECT_EQ((net::TProxyCredentials{"a", "b"}.BasicAuthorization()), "Basic YTpi");
   EXPECT_EQ((net::TProxyCredentials{"ab", ""}.BasicAuthorization()), "Basic YWI6");
-
-  struct TCase {
-    std::vector<std::string> Challenges;
-    bool Basic;
-    std::string Schemes;
-  };
-  const TCase cases[] = {
-      {{"Basic realm=\"proxy\""}, true, "Basic"},
-      {{"NTLM", "Negotiate"}, false, "NTLM, Negotiate"},
-      {{"Digest realm=\"a, b\", nonce=\"x\", qop=auth"}, false, "Digest"},
-      {{"Negotiate, Basic realm=\"p\""}, true, "Negotiate, Basic"},
-      {{"basic realm=p"}, true, "basic"},
-      {{}, true, ""},
-  };
-  for (const TCase& c : cases) {
-    net::TResponseHead head;
-    head.StatusLine = "HTTP/1.1 407 Proxy Authentication Required";
-    head.StatusCode = 407;
-    for (const std::string& challenge : c.Challenges) {
-      head.Headers.push_back({"Proxy-Authenticate", challenge});
-    }
-    const net::EProxyAuthRequired required = net::AuthRequired("p:1", head);
-    EXPECT_EQ(required.OffersBasic(), c.Basic) << c.Schemes;
-    EXPECT_EQ(required.Schemes(), c.Schemes);
-    EXPECT_STREQ(required.what(), "Proxy p:1: HTTP/1.1 407 Proxy Authentication Required");
-  }
 }
 
 }  // namespace

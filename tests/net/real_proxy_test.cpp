@@ -25,7 +25,8 @@ using net::TProxySetting;
 class TGivingLogin final : public net::TProxyLogin {
  public:
   explicit TGivingLogin(int& asked) : asked_(asked) {}
-  std::optional<net::TProxyCredentials> Ask(const std::string&, bool refused) override {
+  std::optional<net::TProxyCredentials> Ask(const std::string&, const std::string&,
+                                            bool refused) override {
     ++asked_;
     EXPECT_TRUE(refused);
     return net::TProxyCredentials{"quser", "qpass"};
