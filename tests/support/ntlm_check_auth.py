@@ -1,7 +1,7 @@
 """An NTLM helper for squid that really checks the password: it answers a client's first message
 with a challenge of its own and takes only an NTLMv2 answer computed from a password in the users
-file ("user:password" lines; the domain is whatever the client names). LM and NTLMv1 answers are
-refused, as a proxy that never takes them would.
+file ("user:password" lines; the domain is whatever the client names, in the domain field or after
+the user's "@"). LM and NTLMv1 answers are refused, as a proxy that never takes them would.
 
 squid's helper protocol, one line each way: "YR <type 1>" -> "TT <type 2>",
 "KK <type 3>" -> "AF <user>" or "NA <reason>".
@@ -74,7 +74,8 @@ def check(message, challenge, users):
     user = field(message, 36).decode(encoding)
     if len(answer) <= 24:
         raise ValueError("no NTLMv2 answer")
-    password = users.get(user.upper())
+    # A name in user@domain form comes whole with no domain, as a domain controller takes it.
+    password = users.get(user.split("@")[0].upper() if not domain else user.upper())
     if password is None:
         raise ValueError("unknown user")
     nt_hash = hashlib.new("md4", password.encode("utf-16-le")).digest()
