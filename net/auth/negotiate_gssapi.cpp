@@ -12,6 +12,7 @@ namespace net {
 namespace {
 
 gss_OID_desc SpnegoMechanism{6, const_cast<char*>("\x2b\x06\x01\x05\x05\x02")};
+gss_OID_desc KerberosMechanism{9, const_cast<char*>("\x2a\x86\x48\x86\xf7\x12\x01\x02\x02")};
 
 // The library's own words for a failure: the mechanism's reason when it gave one, else GSS-API's.
 std::string Reason(OM_uint32 major, OM_uint32 minor) {
@@ -30,7 +31,8 @@ std::string Reason(OM_uint32 major, OM_uint32 minor) {
               std::string(static_cast<const char*>(text.value), text.length);
     gss_release_buffer(&status, &text);
   } while (context != 0);
-  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) {
+  while (!reason.empty() &&
+         (reason.back() == '.' || reason.back() == ' ' || reason.back() == '\0')) {
     reason.pop_back();
   }
   return reason.empty() ? "unknown failure" : reason;
@@ -65,6 +67,9 @@ class TNegotiateGss final : public TAuthScheme {
         throw EAuthUnavailable(Failed(major, minor));
       }
     }
+    if (!started_) {
+      CheckTicket();
+    }
     std::string input;
     if (started_) {
       const std::optional<std::string> token = Base64Decode(challenge.Token68);
@@ -98,6 +103,21 @@ class TNegotiateGss final : public TAuthScheme {
   }
 
  private:
+  // SPNEGO hides why Kerberos cannot start ("cannot find mechanisms"): asking Kerberos itself for
+  // the user's credentials gives the reason in its own words, as "No Kerberos credentials
+  // available (default cache: ...)".
+  static void CheckTicket() {
+    OM_uint32 minor = 0;
+    gss_OID_set_desc mechanisms{1, &KerberosMechanism};
+    gss_cred_id_t credentials = GSS_C_NO_CREDENTIAL;
+    const OM_uint32 major = gss_acquire_cred(&minor, GSS_C_NO_NAME, GSS_C_INDEFINITE, &mechanisms,
+                                             GSS_C_INITIATE, &credentials, nullptr, nullptr);
+    if (GSS_ERROR(major)) {
+      throw EAuthUnavailable(Failed(major, minor));
+    }
+    gss_release_cred(&minor, &credentials);
+  }
+
   static std::string Failed(OM_uint32 major, OM_uint32 minor) {
     return "Kerberos sign-in failed: " + Reason(major, minor) + ".";
   }
