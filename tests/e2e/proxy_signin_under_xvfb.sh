@@ -5,7 +5,7 @@
 # of the proxy's Kerberos service:
 #   - Negotiate with the user's ticket: no box, squid's log names the user's principal, and the
 #     loads after the first need no sign-in of their own;
-#   - no ticket, Negotiate alone: an error box with one sentence giving the library's reason;
+#   - no ticket, Negotiate alone: an error box with one sentence giving Kerberos's own reason;
 #   - no ticket, Negotiate and NTLM: the login box, where user@domain is typed, then the loads;
 #   - NTLM with the setting's credentials; and with wrong ones, the box, where a wrong password
 #     brings the box again, and Cancel the proxy's 407 line, in a handful of requests;
@@ -66,7 +66,7 @@ start_challenging_proxy
 
 echo "== no ticket, Negotiate alone"
 run no-ticket copy "$variable=http://localhost:$negotiate"
-box_line no-ticket "^Proxy localhost:$negotiate: Kerberos sign-in failed: [^.]+\.$"
+box_line no-ticket "^Proxy localhost:$negotiate: Kerberos sign-in failed: No Kerberos credentials available .*\.$"
 
 echo "== no ticket, Negotiate and NTLM"
 run fallback type:quser@QUOTES:qpass "$variable=http://localhost:$fallback"
