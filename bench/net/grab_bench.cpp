@@ -382,20 +382,38 @@ long LoggedRequests(const TSignIn& signIn) {
 
 constexpr int SignInsPerRun = 20;
 
-// One load of a small page on a new connection through the squid, so that each signs in anew:
-// "client_cpu_ms" is the loading thread's CPU time for it, "legs" the requests squid was sent.
-// Its excess over the same load through the plain squid is what a sign-in costs.
-void SignInThroughSquid(benchmark::State& state, const TSignIn* signIn) {
-  if (PortOf(*signIn) == 0) {
+// Runs `load`, the CPU seconds of one load of a small page's address through the squid (negative
+// when it failed, having said why), once per iteration: `counter` is their mean in milliseconds,
+// "legs" the requests squid was sent per load. Its excess over the same load through the plain
+// squid is what a sign-in costs.
+template <typename TLoad>
+void MeasureSignIns(benchmark::State& state, const TSignIn& signIn, const char* counter,
+                    TLoad load) {
+  if (PortOf(signIn) == 0) {
     state.SkipWithError("no squid: run through bench/net/with_squid.sh");
     return;
   }
   const auto server = testsupport::ServeScripts(
       testsupport::TScheme::Http, {{testsupport::ServeForever(testsupport::OkResponse("page"))}});
   const std::string url = "http://quotes.test:" + std::to_string(server->Port()) + "/index/1";
-  const long before = LoggedRequests(*signIn);
+  const long before = LoggedRequests(signIn);
   double cpu = 0;
   for (auto _ : state) {
+    const double seconds = load(url);
+    if (seconds < 0) {
+      return;
+    }
+    cpu += seconds;
+  }
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters[counter] = cpu * 1e3 / runs;
+  state.counters["legs"] = static_cast<double>(LoggedRequests(signIn) - before) / runs;
+}
+
+// The client's load on a new connection, so that each signs in anew: "client_cpu_ms" is the
+// loading thread's CPU time.
+void SignInThroughSquid(benchmark::State& state, const TSignIn* signIn) {
+  MeasureSignIns(state, *signIn, "client_cpu_ms", [&](const std::string& url) {
     net::THttpClient http;
     http.SetProxyFinder(std::make_unique<testsupport::TFixedProxy>(net::TProxySetting{
         net::TProxyKind::Http, "localhost", PortOf(*signIn), signIn->User, signIn->Password}));
@@ -404,42 +422,26 @@ void SignInThroughSquid(benchmark::State& state, const TSignIn* signIn) {
       benchmark::DoNotOptimize(http.Get(url).size());
     } catch (const std::exception& error) {
       state.SkipWithError(error.what());
-      return;
+      return -1.0;
     }
-    cpu += ThreadCpuSeconds() - start;
-  }
-  const auto runs = static_cast<double>(state.iterations());
-  state.counters["client_cpu_ms"] = cpu * 1e3 / runs;
-  state.counters["legs"] = static_cast<double>(LoggedRequests(*signIn) - before) / runs;
+    return ThreadCpuSeconds() - start;
+  });
 }
 BENCHMARK_CAPTURE(SignInThroughSquid, None, &NoSignIn)->Iterations(SignInsPerRun);
 BENCHMARK_CAPTURE(SignInThroughSquid, Negotiate, &NegotiateSignIn)->Iterations(SignInsPerRun);
 BENCHMARK_CAPTURE(SignInThroughSquid, Ntlm, &NtlmSignIn)->Iterations(SignInsPerRun);
 
 // curl's run for the same load through the same squid, signing in with --proxy-negotiate (the
-// ticket) or --proxy-ntlm: "curl_cpu_ms" is its CPU time, start-up included, "legs" as above.
+// ticket) or --proxy-ntlm: "curl_cpu_ms" is its CPU time, start-up included.
 void CurlSignInThroughSquid(benchmark::State& state, const TSignIn* signIn) {
-  if (PortOf(*signIn) == 0) {
-    state.SkipWithError("no squid: run through bench/net/with_squid.sh");
-    return;
-  }
-  const auto server = testsupport::ServeScripts(
-      testsupport::TScheme::Http, {{testsupport::ServeForever(testsupport::OkResponse("page"))}});
-  const std::string url = "http://quotes.test:" + std::to_string(server->Port()) + "/index/1";
   const std::string proxy = "http://localhost:" + std::to_string(PortOf(*signIn));
-  const long before = LoggedRequests(*signIn);
-  double cpu = 0;
-  for (auto _ : state) {
-    const double run = CurlCpuSeconds(url, proxy, signIn->CurlOptions);
-    if (run < 0) {
+  MeasureSignIns(state, *signIn, "curl_cpu_ms", [&](const std::string& url) {
+    const double seconds = CurlCpuSeconds(url, proxy, signIn->CurlOptions);
+    if (seconds < 0) {
       state.SkipWithError("curl failed");
-      return;
     }
-    cpu += run;
-  }
-  const auto runs = static_cast<double>(state.iterations());
-  state.counters["curl_cpu_ms"] = cpu * 1e3 / runs;
-  state.counters["legs"] = static_cast<double>(LoggedRequests(*signIn) - before) / runs;
+    return seconds;
+  });
 }
 BENCHMARK_CAPTURE(CurlSignInThroughSquid, None, &NoSignIn)->Iterations(SignInsPerRun);
 BENCHMARK_CAPTURE(CurlSignInThroughSquid, Negotiate, &NegotiateSignIn)->Iterations(SignInsPerRun);
