@@ -295,7 +295,9 @@ struct THttpClient::Impl {
     const TLoadClock::time_point deadline = DeadlineAfter(limits.Deadline);
     bool reused = Connect(url, proxy, deadline);
     std::string authorization =
-        signIn && !connectionSignedIn ? signIn->Unasked("GET", cookieUrl) : std::string();
+        signIn && !connectionSignedIn
+            ? AtProxy(*httpProxy, [&] { return signIn->Unasked("GET", cookieUrl); })
+            : std::string();
     for (;;) {
       const std::string request =
           httpProxy ? BuildRequestHead(cookieUrl, url.HostHeader, cookies.HeaderFor(cookieUrl),
@@ -325,6 +327,11 @@ struct THttpClient::Impl {
         continue;
       }
       authorization = AnswerChallenge(*httpProxy, *signIn, *challenge, "GET", cookieUrl);
+      if (connection && connection->IsStale()) {
+        // The proxy closed the connection after its challenge: a connection-bound handshake
+        // cannot go on on another.
+        AtProxy(*httpProxy, [&] { signIn->ConnectionLost(); });
+      }
       reused = Connect(url, proxy, deadline);
     }
   }

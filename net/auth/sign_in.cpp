@@ -73,12 +73,18 @@ void TSignIn::BeginLoad() {
 }
 
 std::string TSignIn::Unasked(std::string_view method, std::string_view uri) {
+  // The challenges that credentials were asked for are answered with them at once.
+  if (!asked_.empty() && credentials_ && !credentialsRefused_) {
+    const std::vector<TChallenge> asked = std::move(asked_);
+    asked_.clear();
+    return Choose(asked, method, uri).Authorization;
+  }
   if (current_) {
     const std::string value = current_->Unasked(method, uri);
     sent_ = !value.empty();
     return value;
   }
-  if (credentials_ && !credentialsRefused_ && !connectionBoundTaken_) {
+  if (credentials_ && !credentialsRefused_ && (chosen_.empty() || chosen_ == "Basic")) {
     current_ = MakeBasic(*credentials_);
     sent_ = true;
     return current_->Unasked(method, uri);
@@ -103,6 +109,9 @@ TSignIn::TNext TSignIn::Answer(const std::vector<std::string>& values, std::stri
     sent_ = false;
     const TChallenge* mine = Find(challenges, current_->Name());
     const std::string name(current_->Name());
+    if (mine && mine->Malformed && current_->ConnectionBound()) {
+      throw EAuthError("Its " + name + " challenge is not valid base64.");
+    }
     if (mine && current_->ConnectionBound() && !current_->Complete() && !mine->Token68.empty()) {
       if (!kept) {
         throw EAuthError("It closed the connection during the " + name + " sign-in.");
@@ -116,9 +125,12 @@ TSignIn::TNext TSignIn::Answer(const std::vector<std::string>& values, std::stri
       staleRetried_ = true;
       return Send(current_->Answer(*mine, method, uri));
     }
-    // Any other answer refuses the sign-in, unless it does not offer the scheme at all: the
-    // setting's credentials go unasked as Basic, and a proxy that wants NTLM has not refused them.
-    const bool offered = mine || (challenges.empty() && name == "Basic");
+    // Any other answer refuses the sign-in, unless it does not offer the scheme at all, or offers
+    // a stronger one for the same password: the setting's credentials go unasked as Basic, and a
+    // proxy that wants NTLM has not refused them.
+    const bool offered = (mine || (challenges.empty() && name == "Basic")) &&
+                         !(name == "Basic" && (Find(challenges, "NTLM") ||
+                                               Find(challenges, "Digest", DigestCanAnswer)));
     if (!offered) {
     } else if (current_->OwnSignIn()) {
       ownRefused_.insert(LowerAscii(name));
@@ -152,6 +164,7 @@ TSignIn::TNext TSignIn::Choose(const std::vector<TChallenge>& challenges, std::s
     try {
       std::string value = own->Answer(*offered, method, uri);
       current_ = std::move(own);
+      chosen_ = scheme;
       return Send(std::move(value));
     } catch (const EAuthUnavailable& error) {
       if (unavailable.empty()) {
@@ -170,12 +183,10 @@ TSignIn::TNext TSignIn::Choose(const std::vector<TChallenge>& challenges, std::s
     password = challenges.empty() ? &noChallenge : Find(challenges, "Basic");
   }
   if (password) {
+    chosen_ = password->Is("NTLM") ? "NTLM" : password->Is("Digest") ? "Digest" : "Basic";
     if (!credentials_ || credentialsRefused_) {
-      return {{},
-              password->Is("NTLM")     ? "NTLM"
-              : password->Is("Digest") ? "Digest"
-                                       : "Basic",
-              credentials_.has_value()};
+      asked_ = challenges;
+      return {{}, chosen_, credentials_.has_value()};
     }
     current_ = password->Is("NTLM")     ? MakeNtlm(&*credentials_)
                : password->Is("Digest") ? MakeDigest(*credentials_)
@@ -207,7 +218,6 @@ bool TSignIn::Answered() {
   if (!current_ || !current_->ConnectionBound()) {
     return false;
   }
-  connectionBoundTaken_ = true;
   current_.reset();
   return true;
 }

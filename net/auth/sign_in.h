@@ -32,9 +32,10 @@ class TSignIn {
   // is dropped with its connection.
   void BeginLoad();
 
-  // The Proxy-Authorization value for a request sent unasked: Basic with credentials at hand
-  // (unless the proxy asked for a connection-bound scheme before), Digest's next count once the
-  // proxy took Digest; empty otherwise.
+  // The Proxy-Authorization value for a request sent unasked: the answer to the challenge that
+  // credentials were just given for, Basic with credentials at hand (unless the proxy asked for
+  // another scheme before), Digest's next count once the proxy took Digest; empty otherwise.
+  // Throws as Answer does.
   std::string Unasked(std::string_view method, std::string_view uri);
 
   struct TNext {
@@ -76,7 +77,11 @@ class TSignIn {
   bool sent_ = false;    // current_'s last value went out and its answer is awaited
   bool midway_ = false;  // ... and it went on with a connection-bound handshake
   bool staleRetried_ = false;
-  bool connectionBoundTaken_ = false;  // the proxy took a connection-bound sign-in before
+  // The scheme last chosen from the proxy's challenges; once it is another than Basic, the
+  // credentials no longer go unasked as Basic.
+  std::string chosen_;
+  // The challenges of the 407 that credentials were last asked for.
+  std::vector<TChallenge> asked_;
   int legs_ = 0;
 };
 

@@ -329,6 +329,12 @@ TEST(SignIn, TakesTheStrongestSchemeThatCanStartHere) {
       {{R"(Digest realm="r" nonce="n")"}, true, "Its Digest challenge is malformed."},
   };
   for (const TCase& c : cases) {
+#ifdef _WIN32
+    // NTLM there is SSPI's, with the logon first: what it gives depends on the system.
+    if (c.Outcome.find("NTLM") != std::string::npos) {
+      continue;
+    }
+#endif
     std::string offered;
     for (const std::string& challenge : c.Challenges) {
       offered += challenge + "\n";

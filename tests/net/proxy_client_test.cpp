@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -204,6 +205,214 @@ TEST_F(ThroughProxy, AConnectAnsweredWith407IsAskedAgainWithCredentials) {
             "CONNECT [::1]:8443 HTTP/1.1\r\nHost: [::1]:8443\r\n"
             "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
             "Proxy-Authorization: Basic dTpw\r\n\r\n");
+}
+
+// The Proxy-Authorization line of a request head, without its value's token.
+std::string SignInOf(const std::string& head) {
+  const std::string name = "Proxy-Authorization: ";
+  const std::size_t at = head.find(name);
+  if (at == std::string::npos) {
+    return "none";
+  }
+  const std::size_t end = head.find_first_of(" \r", at + name.size());
+  return head.substr(at + name.size(), end - at - name.size());
+}
+
+// NTLM here is the client's own NTLMv2; on Windows it is SSPI's, which needs the system's NTLM
+// provider (under Wine, Samba's ntlm_auth), so these cases run outside Windows only.
+#ifndef _WIN32
+// NTLM's three legs as a proxy plays them: the bare challenge, then one with its server challenge.
+const std::string NtlmAsked =
+    HttpResponse("HTTP/1.1 407 Proxy Authentication Required", "denied",
+                 {"Proxy-Authenticate: NTLM", "Proxy-Authenticate: Basic"});
+const std::string NtlmChallenge =
+    "TlRMTVNTUAACAAAAAAAAADAAAAAFgokAASNFZ4mrze8AAAAAAAAAAAQABAAwAAAAAAAAAA==";
+std::string NtlmChallenged(const std::string& extra = "") {
+  std::vector<std::string> headers{"Proxy-Authenticate: NTLM " + NtlmChallenge};
+  if (!extra.empty()) {
+    headers.push_back(extra);
+  }
+  return HttpResponse("HTTP/1.1 407 Proxy Authentication Required", "", headers);
+}
+
+TEST_F(ThroughProxy, NtlmSignsInOneConnectionThatLaterLoadsReuse) {
+  const TScript signIn = {ReadRequest(),          Send(NtlmAsked), ReadRequest(),
+                          Send(NtlmChallenged()), ReadRequest(),   Send(OkResponse("page"))};
+  TScript first = signIn;
+  first.insert(first.end(), {ReadRequest(), Send(OkResponse("more")), Close()});
+  TScriptedServer proxy({first, signIn});
+  Use(proxy, TProxyKind::Http, "DOMAIN\\user", "secret");
+  http.SetProxyLogin(std::make_unique<TUserLogin>(user));
+  EXPECT_EQ(http.Get("http://quotes.example/index"), "page");
+  EXPECT_EQ(http.Get("http://quotes.example/best"), "more");
+  ASSERT_TRUE(proxy.WaitForFinishedScripts(1));
+  // The proxy closed the signed-in connection: the next one signs in again, unasked.
+  EXPECT_EQ(http.Get("http://quotes.example/index"), "page");
+  EXPECT_TRUE(user.Asked.empty());
+  std::vector<std::pair<int, std::string>> legs;
+  for (const auto& request : proxy.Requests()) {
+    legs.emplace_back(request.Connection, SignInOf(request.Head));
+    EXPECT_EQ(request.Head.find("secret"), std::string::npos);
+  }
+  EXPECT_EQ(legs, (std::vector<std::pair<int, std::string>>{{0, "Basic"},
+                                                            {0, "NTLM"},
+                                                            {0, "NTLM"},
+                                                            {0, "none"},
+                                                            {1, "none"},
+                                                            {1, "NTLM"},
+                                                            {1, "NTLM"}}))
+      << "the setting's credentials go unasked as Basic until the proxy names its scheme";
+}
+
+TEST_F(ThroughProxy, AConnectSignsInOnOneConnectionBeforeTheTunnelOpens) {
+  // The credentials the user gives answer the challenge they were asked for at once, on the
+  // connection that the CONNECT goes on.
+  TScriptedServer proxy({{ReadRequest(), Send(NtlmAsked)},
+                         {ReadRequest(), Send(NtlmChallenged()), ReadRequest(),
+                          Send(HttpResponse("HTTP/1.1 403 Forbidden", ""))}});
+  const std::string address = Use(proxy, TProxyKind::Http);
+  user.Answers = {{"user@DOMAIN", "secret"}};
+  http.SetProxyLogin(std::make_unique<TUserLogin>(user));
+  EXPECT_EQ(Outcome("https://quotes.example/"), "Proxy " + address + ": HTTP/1.1 403 Forbidden");
+  EXPECT_EQ(user.Schemes, std::vector<std::string>{"NTLM"});
+  const auto requests = proxy.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  for (const std::size_t leg : {1u, 2u}) {
+    EXPECT_EQ(requests[leg].Head.rfind("CONNECT quotes.example:443 HTTP/1.1\r\n", 0), 0u);
+    EXPECT_EQ(SignInOf(requests[leg].Head), "NTLM");
+    EXPECT_EQ(requests[leg].Connection, 1);
+  }
+}
+
+TEST_F(ThroughProxy, AHandshakeThatCannotGoOnEndsInOneSentence) {
+  limits.Deadline = 2s;
+  http.SetLimits(limits);
+  struct TCase {
+    const char* Name;
+    TScript Script;
+    std::string Failure;
+  };
+  const auto afterNegotiate = [](TScript rest) {
+    TScript script{ReadRequest(), Send(NtlmAsked), ReadRequest()};
+    script.insert(script.end(), rest.begin(), rest.end());
+    return script;
+  };
+  const std::string closed = "It closed the connection during the NTLM sign-in.";
+  const TCase cases[] = {
+      {"closed as it challenges",
+       afterNegotiate({Send(NtlmChallenged("Connection: close")), Close()}), closed},
+      {"closed just after the challenge", afterNegotiate({Send(NtlmChallenged()), Close()}),
+       closed},
+      {"bad base64",
+       afterNegotiate({Send(HttpResponse("HTTP/1.1 407 Proxy Authentication Required", "",
+                                         {"Proxy-Authenticate: NTLM TlRM%%%"})),
+                       KeepOpen()}),
+       "Its NTLM challenge is not valid base64."},
+      {"not an NTLM message",
+       afterNegotiate({Send(HttpResponse("HTTP/1.1 407 Proxy Authentication Required", "",
+                                         {"Proxy-Authenticate: NTLM aGVsbG8="})),
+                       KeepOpen()}),
+       "Its NTLM challenge is malformed."},
+      {"a broken Digest challenge",
+       {ReadRequest(),
+        Send(HttpResponse("HTTP/1.1 407 Proxy Authentication Required", "",
+                          {"Proxy-Authenticate: Digest realm=\"r\" nonce=\"n\""})),
+        KeepOpen()},
+       "Its Digest challenge is malformed."},
+      {"only Negotiate, and no ticket",
+       {ReadRequest(), Send(HttpResponse("HTTP/1.1 407 Proxy Authentication Required", "",
+                                         {"Proxy-Authenticate: Negotiate"}))},
+       "Kerberos sign-in failed: "},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const char* url : {"http://quotes.example/", "https://quotes.example/"}) {
+      SCOPED_TRACE(url);
+      TScriptedServer proxy({c.Script});
+      const std::string address = Use(proxy, TProxyKind::Http, "u", "p");
+      http.SetProxyLogin(std::make_unique<TUserLogin>(user));
+      const std::string outcome = Outcome(url);
+      EXPECT_EQ(outcome.substr(0, ("Proxy " + address + ": " + c.Failure).size()),
+                "Proxy " + address + ": " + c.Failure);
+      EXPECT_EQ(outcome.find('\n'), std::string::npos);
+    }
+  }
+  EXPECT_TRUE(user.Asked.empty());
+}
+
+TEST_F(ThroughProxy, AProxyThatKeepsChallengingEndsAfterFewLegs) {
+  struct TCase {
+    const char* Name;
+    std::string Answer;
+    std::size_t Requests;
+  };
+  const TCase cases[] = {
+      // The setting's credentials go unasked as Basic, then NTLM negotiates and answers the
+      // challenge; another challenge refuses it.
+      {"NTLM", NtlmChallenged(), 3},
+      // Basic unasked, the first Digest answer, then once more for a stale nonce.
+      {"Digest",
+       HttpResponse("HTTP/1.1 407 Proxy Authentication Required", "",
+                    {"Proxy-Authenticate: Digest realm=\"r\", nonce=\"n\", qop=auth, stale=true"}),
+       3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScriptedServer proxy({{ServeForever(c.Answer)}});
+    const std::string address = Use(proxy, TProxyKind::Http, "u", "p");
+    TUser declining;
+    http.SetProxyLogin(std::make_unique<TUserLogin>(declining));
+    EXPECT_EQ(Outcome("http://quotes.example/"),
+              "Proxy " + address + ": HTTP/1.1 407 Proxy Authentication Required");
+    EXPECT_EQ(declining.Asked, (std::vector<std::pair<std::string, bool>>{{address, true}}));
+    EXPECT_EQ(declining.Schemes, std::vector<std::string>{c.Name});
+    EXPECT_EQ(proxy.Requests().size(), c.Requests);
+    EXPECT_EQ(proxy.ConnectionCount(), 1);
+  }
+}
+
+#endif  // _WIN32
+
+TEST_F(ThroughProxy, DigestSignsEachRequestAndCountsTheNonceOn) {
+  TScriptedServer proxy({{ReadRequest(),
+                          Send(HttpResponse("HTTP/1.1 407 Proxy Authentication Required", "",
+                                            {"Proxy-Authenticate: Digest realm=\"q\", "
+                                             "nonce=\"abc\", qop=\"auth\", algorithm=SHA-256"})),
+                          ServeForever(OkResponse("page"))}});
+  Use(proxy, TProxyKind::Http);
+  user.Answers = {{"u", "p"}};
+  http.SetProxyLogin(std::make_unique<TUserLogin>(user));
+  EXPECT_EQ(http.Get("http://quotes.example/index"), "page");
+  EXPECT_EQ(http.Get("http://quotes.example/best"), "page");
+  EXPECT_EQ(user.Schemes, std::vector<std::string>{"Digest"});
+  const auto requests = proxy.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(SignInOf(requests[0].Head), "none");
+  for (const auto& [request, uri, count] :
+       {std::tuple{1, "http://quotes.example/index", "00000001"},
+        std::tuple{2, "http://quotes.example/best", "00000002"}}) {
+    const std::string& head = requests[static_cast<std::size_t>(request)].Head;
+    EXPECT_NE(head.find("Proxy-Authorization: Digest username=\"u\", realm=\"q\", uri=\""s + uri +
+                        "\", algorithm=SHA-256, nonce=\"abc\", nc=" + count),
+              std::string::npos)
+        << head;
+  }
+}
+
+TEST_F(ThroughProxy, NoSignInGoesToTheSiteAndASites407StaysAnError) {
+  // Straight to a site that asks as a proxy would, and one that asks as a site does.
+  for (const char* answer :
+       {"HTTP/1.1 407 Proxy Authentication Required", "HTTP/1.1 401 Unauthorized"}) {
+    SCOPED_TRACE(answer);
+    TScriptedServer site({{ServeForever(HttpResponse(
+        answer, "no", {"Proxy-Authenticate: NTLM", "WWW-Authenticate: Negotiate, NTLM, Basic"}))}});
+    TUser asked;
+    http.SetProxyLogin(std::make_unique<TUserLogin>(asked));
+    EXPECT_EQ(Outcome(site.Url("/")), answer);
+    EXPECT_TRUE(asked.Asked.empty());
+    ASSERT_EQ(site.Requests().size(), 1u);
+    EXPECT_EQ(SignInOf(site.Requests()[0].Head), "none");
+  }
 }
 
 // SOCKS5 replies, byte by byte.

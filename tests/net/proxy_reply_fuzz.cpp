@@ -1,13 +1,15 @@
 // libFuzzer entry for what a proxy answers while a tunnel opens: the first input byte picks the
 // proxy (bit 0: SOCKS5, else HTTP with CONNECT), whether the setting gives credentials (bit 1) and
 // how the bytes arrive (bits 2-7: piece size, 0 for whole reads); the rest is the proxy's answer,
-// after which it closes. A tunnel opens or the client's own failure ends it; anything else, a
-// crash or a hang, is a finding.
+// after which it closes. A 407 answer's challenges go to the sign-in, as the client hands them
+// over, for as many legs as it answers. A tunnel opens or the client's own failure ends it;
+// anything else, a crash or a hang, is a finding.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "net/auth/sign_in.h"
 #include "net/byte_stream.h"
 #include "net/errors.h"
 #include "net/proxy/http_tunnel.h"
@@ -52,8 +54,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       net::OpenSocks5Tunnel(stream, proxy, "quotes.example", 443, std::chrono::seconds(1),
                             noDeadline);
     } else {
-      (void)net::OpenHttpTunnel(stream, "127.0.0.1:3128", "quotes.example:443",
-                                credentials ? "Basic dXNlcjpzZWNyZXQ=" : "", limits, noDeadline);
+      net::TSignIn signIn("127.0.0.1");
+      if (credentials) {
+        signIn.SetCredentials(net::TCredentials{"DOMAIN\\user", "secret"});
+      }
+      signIn.BeginLoad();
+      std::string authorization = signIn.Unasked("CONNECT", "quotes.example:443");
+      for (;;) {
+        const std::optional<net::TProxyChallenge> challenge = net::OpenHttpTunnel(
+            stream, "127.0.0.1:3128", "quotes.example:443", authorization, limits, noDeadline);
+        if (!challenge) {
+          break;
+        }
+        authorization = signIn
+                            .Answer(challenge->Head.FindAll({"Proxy-Authenticate"}), "CONNECT",
+                                    "quotes.example:443", challenge->Kept)
+                            .Authorization;
+        if (authorization.empty()) {
+          break;
+        }
+      }
     }
   } catch (const net::ENetError&) {
   }
