@@ -10,7 +10,8 @@
 #   - NTLM with the setting's credentials; and with wrong ones, the box, where a wrong password
 #     brings the box again, and Cancel the proxy's 407 line, in a handful of requests;
 #   - Digest with the setting's credentials;
-#   - all four at once, with a ticket: Negotiate wins, with no box;
+#   - all four at once: with a ticket Negotiate wins, with no box; without one NTLM does, with the
+#     setting's DOMAIN\user, a name only the NTLM helper takes;
 #   - a proxy that answers every NTLM message with a new challenge: an error box naming the proxy
 #     after a handful of requests, never a loop.
 # An http build loads through the proxy's GET, a build for https through its CONNECT. No password
@@ -87,6 +88,12 @@ echo "== Digest"
 run digest load "$variable=http://quser:qpass@localhost:$digest"
 loaded digest
 logged digest "$digest_log" " quser "
+
+echo "== all four offered, without a ticket"
+from=$(($(wc -l <"$all_log") + 1))
+run all-ntlm load "$variable=http://QUOTES%5Cquser:qpass@localhost:$all"
+loaded all-ntlm
+logged all-ntlm "$all_log" " QUOTES\\\\quser " "$from"
 
 echo "== a proxy that keeps challenging"
 run challenging settle "$variable=http://quser:qpass@localhost:$CHALLENGING_PORT"
