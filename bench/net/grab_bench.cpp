@@ -1,7 +1,8 @@
 // 200 page loads through Grab on one kept-alive connection, against the same 200 fetches done by
 // the plainest blocking socket loop, from the same loopback server; then the same over TLS,
 // against the plainest blocking OpenSSL loop. With a squid to go through (bench/net/with_squid.sh),
-// also the client's 200 loads through it beside curl's 200 through the same squid.
+// also the client's 200 loads through it beside curl's 200 through the same squid, and what one
+// sign-in with Negotiate or NTLM costs the client beside what it costs curl.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -16,8 +17,10 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -277,10 +280,16 @@ void GetThroughSquid(benchmark::State& state) {
 }
 BENCHMARK(GetThroughSquid)->Unit(benchmark::kMillisecond);
 
-// The CPU seconds (user and system) of one curl run fetching `url` through squid.
-double CurlCpuSeconds(const std::string& url) {
-  const std::string proxy = "http://127.0.0.1:" + std::to_string(Squid());
-  std::vector<std::string> arguments = {"curl", "-s", "--proxy", proxy, "-o", "/dev/null", url};
+// The CPU seconds (user and system) of one curl run fetching `url` through the proxy at `proxy`
+// ("http://host:port", by default the squid) with the further `options`.
+double CurlCpuSeconds(const std::string& url, std::string proxy = "",
+                      const std::vector<std::string>& options = {}) {
+  if (proxy.empty()) {
+    proxy = "http://127.0.0.1:" + std::to_string(Squid());
+  }
+  std::vector<std::string> arguments = {"curl", "-s", "-f", "--proxy", proxy, "-o", "/dev/null"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.push_back(url);
   std::vector<char*> argv;
   for (std::string& argument : arguments) {
     argv.push_back(argument.data());
@@ -331,6 +340,112 @@ void CurlThroughSquid(benchmark::State& state) {
   state.counters["curl_cpu_ms"] = cpu * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(CurlThroughSquid)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The squids that bench/net/with_squid.sh started asking for a sign-in, in a Kerberos realm where
+// the user holds a ticket, and the plain one; a squid's access log has one line per request.
+struct TSignIn {
+  const char* Name;  // as with_squid.sh names the squid's port and log in the environment
+  std::string User;  // the credentials the client is given, none for the user's own ticket
+  std::string Password;
+  std::vector<std::string> CurlOptions;
+};
+
+const TSignIn NoSignIn{"QUOTVANE_BENCH_SQUID", "", "", {}};
+const TSignIn NegotiateSignIn{
+    "QUOTVANE_BENCH_SQUID_NEGOTIATE", "", "", {"--proxy-negotiate", "-U", ":"}};
+const TSignIn NtlmSignIn{
+    "QUOTVANE_BENCH_SQUID_NTLM", "quser", "qpass", {"--proxy-ntlm", "-U", "quser:qpass"}};
+
+std::uint16_t PortOf(const TSignIn& signIn) {
+  const char* port = std::getenv(signIn.Name);
+  return port ? static_cast<std::uint16_t>(std::atoi(port)) : 0;
+}
+
+// The requests the squid has logged so far, once it has written out what it was sent.
+long LoggedRequests(const TSignIn& signIn) {
+  const char* log = std::getenv((std::string(signIn.Name) + "_LOG").c_str());
+  if (!log) {
+    return 0;
+  }
+  timespec pause{0, 300'000'000};
+  nanosleep(&pause, nullptr);
+  std::FILE* file = std::fopen(log, "r");
+  long lines = 0;
+  for (int c; file && (c = std::fgetc(file)) != EOF;) {
+    lines += c == '\n';
+  }
+  if (file) {
+    std::fclose(file);
+  }
+  return lines;
+}
+
+constexpr int SignInsPerRun = 20;
+
+// Runs `load`, the CPU seconds of one load of a small page's address through the squid (negative
+// when it failed, having said why), once per iteration: `counter` is their mean in milliseconds,
+// "legs" the requests squid was sent per load. Its excess over the same load through the plain
+// squid is what a sign-in costs.
+template <typename TLoad>
+void MeasureSignIns(benchmark::State& state, const TSignIn& signIn, const char* counter,
+                    TLoad load) {
+  if (PortOf(signIn) == 0) {
+    state.SkipWithError("no squid: run through bench/net/with_squid.sh");
+    return;
+  }
+  const auto server = testsupport::ServeScripts(
+      testsupport::TScheme::Http, {{testsupport::ServeForever(testsupport::OkResponse("page"))}});
+  const std::string url = "http://quotes.test:" + std::to_string(server->Port()) + "/index/1";
+  const long before = LoggedRequests(signIn);
+  double cpu = 0;
+  for (auto _ : state) {
+    const double seconds = load(url);
+    if (seconds < 0) {
+      return;
+    }
+    cpu += seconds;
+  }
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters[counter] = cpu * 1e3 / runs;
+  state.counters["legs"] = static_cast<double>(LoggedRequests(signIn) - before) / runs;
+}
+
+// The client's load on a new connection, so that each signs in anew: "client_cpu_ms" is the
+// loading thread's CPU time.
+void SignInThroughSquid(benchmark::State& state, const TSignIn* signIn) {
+  MeasureSignIns(state, *signIn, "client_cpu_ms", [&](const std::string& url) {
+    net::THttpClient http;
+    http.SetProxyFinder(std::make_unique<testsupport::TFixedProxy>(net::TProxySetting{
+        net::TProxyKind::Http, "localhost", PortOf(*signIn), signIn->User, signIn->Password}));
+    const double start = ThreadCpuSeconds();
+    try {
+      benchmark::DoNotOptimize(http.Get(url).size());
+    } catch (const std::exception& error) {
+      state.SkipWithError(error.what());
+      return -1.0;
+    }
+    return ThreadCpuSeconds() - start;
+  });
+}
+BENCHMARK_CAPTURE(SignInThroughSquid, None, &NoSignIn)->Iterations(SignInsPerRun);
+BENCHMARK_CAPTURE(SignInThroughSquid, Negotiate, &NegotiateSignIn)->Iterations(SignInsPerRun);
+BENCHMARK_CAPTURE(SignInThroughSquid, Ntlm, &NtlmSignIn)->Iterations(SignInsPerRun);
+
+// curl's run for the same load through the same squid, signing in with --proxy-negotiate (the
+// ticket) or --proxy-ntlm: "curl_cpu_ms" is its CPU time, start-up included.
+void CurlSignInThroughSquid(benchmark::State& state, const TSignIn* signIn) {
+  const std::string proxy = "http://localhost:" + std::to_string(PortOf(*signIn));
+  MeasureSignIns(state, *signIn, "curl_cpu_ms", [&](const std::string& url) {
+    const double seconds = CurlCpuSeconds(url, proxy, signIn->CurlOptions);
+    if (seconds < 0) {
+      state.SkipWithError("curl failed");
+    }
+    return seconds;
+  });
+}
+BENCHMARK_CAPTURE(CurlSignInThroughSquid, None, &NoSignIn)->Iterations(SignInsPerRun);
+BENCHMARK_CAPTURE(CurlSignInThroughSquid, Negotiate, &NegotiateSignIn)->Iterations(SignInsPerRun);
+BENCHMARK_CAPTURE(CurlSignInThroughSquid, Ntlm, &NtlmSignIn)->Iterations(SignInsPerRun);
 
 }  // namespace
 

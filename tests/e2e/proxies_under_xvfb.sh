@@ -33,86 +33,11 @@ work=$(mktemp -d)
 source "$here/../support/start_site.sh"
 source "$here/../support/find_window.sh"
 source "$here/../support/proxies.sh"
+source "$here/proxy_runs.sh"
 trap 'stop_site; stop_proxies; rm -rf "$work"' EXIT
 
-# The variable that names a proxy for the site's scheme, and what squid logs of a load through it.
-if [ -n "${QUOTVANE_TLS_FRONT:-}" ]; then
-  variable=https_proxy logged="CONNECT 127.0.0.1:$port"
-else
-  variable=http_proxy logged="GET http://127.0.0.1:$port/best"
-fi
 fail=0
 dead=$(free_port)
-
-# run <name> <what happens at start-up: load, type or decline> [VARIABLE=value...]
-# Starts the program with the variables, answers the proxy's box as told (typing the credentials,
-# or declining and copying the error box that follows), then clicks "лучшие" and ends the program
-# with Esc.
-run() {
-  local name=$1 startup=$2
-  shift 2
-  : >"$work/requests"
-  env "$@" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    set -euo pipefail
-    source "$FIND_WINDOW_SH"
-    work=$1 name=$2 startup=$3
-    "$4" >"$work/$name.output" 2>&1 &
-    app=$!
-    box() {
-      local id
-      id=$(find_window "^Quotvane$")
-      xdotool windowfocus --sync "$id"
-      sleep 0.3
-    }
-    case $startup in
-      type)
-        box
-        xdotool type --delay 20 quser
-        xdotool key Tab
-        xdotool type --delay 20 qpass
-        xdotool key Return
-        ;;
-      decline)
-        box
-        xdotool key Escape
-        sleep 0.5
-        box
-        xdotool key ctrl+c
-        sleep 0.3
-        xclip -o -selection clipboard >"$work/$name.box"
-        xdotool key Return
-        ;;
-    esac
-    find_window_geometry "^Quotvane v1.0$"
-    left=$X top=$((Y + HEIGHT - 649))
-    xdotool windowfocus --sync "$id"
-    sleep 0.5
-    # Each load asks anew for credentials declined, so the link is left alone then.
-    if [ "$startup" != decline ]; then
-      xdotool mousemove $((left + 414)) $((top + 89)) click 1
-      sleep 1
-    fi
-    xdotool key Escape
-    wait "$app"
-  ' _ "$work" "$name" "$startup" "$program" || { echo "$name: the program failed"; fail=1; }
-}
-
-# loaded <name>: the site was asked for start-up's pages and the link's.
-loaded() {
-  local got
-  got=$(grep -c '' "$work/requests" || true)
-  if ! grep -qx '/index' "$work/requests" || ! grep -qx '/best' "$work/requests"; then
-    echo "$1: the site was asked for $(tr '\n' ' ' <"$work/requests")"
-    fail=1
-  fi
-  echo "$1: $got requests"
-}
-
-# logged <name> <log> <text> [line]: the proxy's log holds the text, from the given line on.
-logged() {
-  sleep 0.3
-  tail -n "+${4:-1}" "$2" | grep -qF -- "$3" || { echo "$1: the proxy's log has no \"$3\""; fail=1; }
-}
 
 # desktop_pac <dir> <what the script returns for the site>: a GNOME desktop's proxy settings in
 # <dir>, in the keyfile that GSettings reads when told to, set to a PAC file beside them; the
@@ -204,9 +129,9 @@ echo "== squid with credentials"
 run credentials load "$variable=http://quser:qpass@127.0.0.1:$auth"
 loaded credentials
 logged credentials "$auth_log" " quser "
-run typed type "$variable=http://quser:wrongsecret@127.0.0.1:$auth"
+run typed type:quser:qpass "$variable=http://quser:wrongsecret@127.0.0.1:$auth"
 loaded typed
-run declined decline "$variable=http://127.0.0.1:$auth"
+run declined "decline copy" "$variable=http://127.0.0.1:$auth"
 expected="Proxy 127.0.0.1:$auth: HTTP/1.1 407 Proxy Authentication Required."
 tr -d '\r' <"$work/declined.box" | grep -qxF "$expected" ||
   { echo "declined: no line \"$expected\" in the box"; cat "$work/declined.box"; fail=1; }
@@ -234,8 +159,5 @@ run manual load DESKTOP_SESSION=gnome GSETTINGS_BACKEND=keyfile "XDG_CONFIG_HOME
 loaded manual
 logged manual "$plain_log" "$logged" "$from"
 
-if grep -rlE 'qsockspass|qpass|wrongsecret|deadsecret' "$work"/*.output "$work"/*.box 2>/dev/null; then
-  echo "a password shows in the output above"
-  fail=1
-fi
+no_secret_shown 'qsockspass|qpass|wrongsecret|deadsecret'
 exit $fail

@@ -1,10 +1,12 @@
 # Sourced by the tests that go through real proxies, each an instance of its own on a free
 # loopback port, with its files in a folder of its own; nothing runs as a system service.
 #
-#   start_squid [auth|peer <port>]   squid as an HTTP proxy: SQUID_PORT, its log SQUID_LOG. With
+#   start_squid [auth|peer <port>|with <file>]
+#                                    squid as an HTTP proxy: SQUID_PORT, its log SQUID_LOG. With
 #                                    "auth" it takes only the user quser with the password qpass
 #                                    (Basic); with "peer" it sends every http request to the site
-#                                    on 127.0.0.1:<port>, whatever its name. It alone resolves
+#                                    on 127.0.0.1:<port>, whatever its name; "with" takes its
+#                                    authentication and access lines from <file>. It alone resolves
 #                                    quotes.test, to 127.0.0.1.
 #   start_dante                      dante as a SOCKS5 proxy, with or without the user qsocks and
 #                                    the password qsockspass: DANTE_PORT, its log DANTE_LOG. It
@@ -58,6 +60,7 @@ CONF
         printf 'cache_peer_access site allow all\nnever_direct allow all\n'
         printf 'http_access allow localhost\n'
         ;;
+      with) cat "$2" ;;
       *) printf 'http_access allow localhost\n' ;;
     esac
     printf 'http_access deny all\n'
