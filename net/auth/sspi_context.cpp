@@ -6,6 +6,7 @@
 #include <security.h>
 // clang-format on
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -97,18 +98,17 @@ class TSspiScheme final : public TAuthScheme {
     }
     SecBuffer inBuffer{static_cast<unsigned long>(input.size()), SECBUFFER_TOKEN, input.data()};
     SecBufferDesc in{SECBUFFER_VERSION, 1, &inBuffer};
-    SecBuffer outBuffer{0, SECBUFFER_TOKEN, nullptr};
+    // A buffer of our own, as large as the package's largest token: Wine's Kerberos provider
+    // fails a request to allocate the token (SEC_E_INCOMPLETE_MESSAGE), and Windows takes both.
+    std::string token(MaxToken(), '\0');
+    SecBuffer outBuffer{static_cast<unsigned long>(token.size()), SECBUFFER_TOKEN, token.data()};
     SecBufferDesc out{SECBUFFER_VERSION, 1, &outBuffer};
     unsigned long attributes = 0;
     const SECURITY_STATUS status = InitializeSecurityContextW(
-        &credentials_, haveContext_ ? &context_ : nullptr, target_.data(),
-        ISC_REQ_ALLOCATE_MEMORY | ISC_REQ_CONNECTION, 0, SECURITY_NATIVE_DREP,
-        haveContext_ ? &in : nullptr, 0, &context_, &out, &attributes, nullptr);
-    std::string token;
-    if (outBuffer.pvBuffer) {
-      token.assign(static_cast<const char*>(outBuffer.pvBuffer), outBuffer.cbBuffer);
-      FreeContextBuffer(outBuffer.pvBuffer);
-    }
+        &credentials_, haveContext_ ? &context_ : nullptr, target_.data(), ISC_REQ_CONNECTION, 0,
+        SECURITY_NATIVE_DREP, haveContext_ ? &in : nullptr, 0, &context_, &out, &attributes,
+        nullptr);
+    token.resize(std::min<std::size_t>(outBuffer.cbBuffer, token.size()));
     if (status != SEC_E_OK && status != SEC_I_CONTINUE_NEEDED) {
       // Before the first token nothing went to the proxy: the next scheme may still do.
       if (!haveContext_) {
@@ -145,6 +145,18 @@ class TSspiScheme final : public TAuthScheme {
       throw EAuthUnavailable(Failed(status));
     }
     haveCredentials_ = true;
+  }
+
+  // The size of the largest token the package makes, 64 KiB where the system does not say.
+  std::size_t MaxToken() const {
+    std::wstring package = Wide(package_);
+    PSecPkgInfoW info = nullptr;
+    std::size_t size = 64 * 1024;
+    if (QuerySecurityPackageInfoW(package.data(), &info) == SEC_E_OK && info) {
+      size = std::max<std::size_t>(info->cbMaxToken, 1);
+      FreeContextBuffer(info);
+    }
+    return size;
   }
 
   std::string Failed(SECURITY_STATUS status) const {
