@@ -28,10 +28,15 @@ else
 fi
 
 run() {
-  local name=$1 steps=$2
+  local name=$1 steps=$2 attempt status
   shift 2
+  # A run normally settles in seconds. One that has not settled in 90 s (a load held by a proxy
+  # until the load's deadline, seen once against squid's sign-in helpers in a busy run) is
+  # ended and made once more, saying so, so that the test still fails on a second hold.
+  for attempt in 1 2; do
   : >"$work/requests"
-  env "$@" xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  status=0
+  env "$@" timeout -k 5 90 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     set -euo pipefail
     source "$FIND_WINDOW_SH"
     work=$1 name=$2 steps=$3
@@ -98,7 +103,15 @@ run() {
     fi
     xdotool key Escape
     wait "$app"
-  ' _ "$work" "$name" "$steps" "$program" || { echo "$name: the program failed"; fail=1; }
+  ' _ "$work" "$name" "$steps" "$program" || status=$?
+  if [ "$status" -eq 124 ] && [ "$attempt" -eq 1 ]; then
+    echo "$name: nothing settled in 90 s; the run is made once more"
+    tail -n 5 "$work/$name.output" 2>/dev/null || true
+    continue
+  fi
+  break
+  done
+  [ "$status" -eq 0 ] || { echo "$name: the program failed"; fail=1; }
 }
 
 loaded() {
