@@ -31,7 +31,7 @@ run() {
   local name=$1 steps=$2 attempt status
   shift 2
   # A run normally settles in seconds. One that has not settled in 90 s (a load held by a proxy
-  # until the load's deadline, seen once against squid's sign-in helpers in a busy run) is
+  # until the load's deadline, seen once in a whole test run against the sign-in squids) is
   # ended and made once more, saying so, so that the test still fails on a second hold.
   for attempt in 1 2; do
   : >"$work/requests"
