@@ -1,5 +1,8 @@
 #include "widgets/link_label_accessible.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+
 #include "widgets/accessible_tree.h"
 #include "widgets/link_label.h"
 
@@ -11,9 +14,23 @@ QRect ScreenRect(const QWidget& widget) {
   return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
 }
 
+// A caption in Cyrillic is in the site's language; the About box's English lines are not, and
+// keep the reader's own voice.
+bool InSiteScript(const QString& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+}
+
 }  // namespace
 
 TLabelAccessible::TLabelAccessible(TLabel* label) : QAccessibleWidget(label) {}
+
+void* TLabelAccessible::interface_cast(QAccessible::InterfaceType type) {
+  if (type == QAccessible::TextInterface) {
+    return static_cast<QAccessibleTextInterface*>(this);
+  }
+  return QAccessibleWidget::interface_cast(type);
+}
 
 TLabel* TLabelAccessible::Label() const {
   return static_cast<TLabel*>(widget());
@@ -99,6 +116,79 @@ QStringList TLabelAccessible::keyBindingsForAction(const QString& actionName) co
     return {};
   }
   return {key.toString(QKeySequence::NativeText)};
+}
+
+void TLabelAccessible::selection(int, int* startOffset, int* endOffset) const {
+  *startOffset = *endOffset = 0;
+}
+
+int TLabelAccessible::selectionCount() const {
+  return 0;
+}
+
+void TLabelAccessible::addSelection(int, int) {}
+
+void TLabelAccessible::removeSelection(int) {}
+
+void TLabelAccessible::setSelection(int, int, int) {}
+
+int TLabelAccessible::cursorPosition() const {
+  return 0;
+}
+
+void TLabelAccessible::setCursorPosition(int) {}
+
+QString TLabelAccessible::text(int startOffset, int endOffset) const {
+  return Label()->text().mid(startOffset, endOffset - startOffset);
+}
+
+int TLabelAccessible::characterCount() const {
+  return Label()->text().size();
+}
+
+QRect TLabelAccessible::TextArea() const {
+  const TLabel& label = *Label();
+  const int margin = label.margin();
+  const QRect area = label.contentsRect().adjusted(margin, margin, -margin, -margin);
+  return label.fontMetrics().boundingRect(area, static_cast<int>(label.alignment()), label.text());
+}
+
+QRect TLabelAccessible::characterRect(int offset) const {
+  const QString text = Label()->text();
+  if (offset < 0 || offset >= text.size()) {
+    return QRect();
+  }
+  const QFontMetrics metrics = Label()->fontMetrics();
+  const QRect area = TextArea();
+  const QRect local(area.left() + metrics.horizontalAdvance(text.left(offset)), area.top(),
+                    metrics.horizontalAdvance(text.at(offset)), area.height());
+  return QRect(Label()->mapToGlobal(local.topLeft()), local.size());
+}
+
+int TLabelAccessible::offsetAtPoint(const QPoint& point) const {
+  const QPoint local = Label()->mapFromGlobal(point);
+  const QRect area = TextArea();
+  if (local.y() < area.top() || local.y() > area.bottom()) {
+    return -1;
+  }
+  const QString text = Label()->text();
+  const QFontMetrics metrics = Label()->fontMetrics();
+  for (int offset = 0; offset < text.size(); ++offset) {
+    if (local.x() < area.left() + metrics.horizontalAdvance(text.left(offset + 1))) {
+      return local.x() >= area.left() ? offset : -1;
+    }
+  }
+  return -1;
+}
+
+void TLabelAccessible::scrollToSubstring(int, int) {
+  // A caption always shows whole.
+}
+
+QString TLabelAccessible::attributes(int, int* startOffset, int* endOffset) const {
+  *startOffset = 0;
+  *endOffset = characterCount();
+  return InSiteScript(Label()->text()) ? TextAttributes() : QString();
 }
 
 }  // namespace widgets

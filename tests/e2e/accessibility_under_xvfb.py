@@ -38,6 +38,15 @@ def do_action(node, name):
         action.doAction(names.index(name))
 
 
+def language(node):
+    """The language a node's text is in, by its text attributes, as a screen reader picks a voice."""
+    if "Text" not in node.get_interfaces():
+        return None
+    attributes = node.queryText().getAttributes(0)[0]
+    pairs = dict(a.split(":", 1) for a in attributes.replace(" ", "").split(";") if ":" in a)
+    return pairs.get("language", "")
+
+
 def press(link):
     return lambda: do_action(link, "Press")
 
@@ -92,6 +101,12 @@ def run(program):
                   f"'{action.getKeyBinding(0)}', description '{member.description}'")
             links[member.name] = member
             digit += 1
+    languages = {n.name: language(n) for n in descendants(window)
+                 if n.getRoleName() in ("link", "panel", "label", "document frame", "spin button")
+                 and n.name}
+    check(languages and all(lang == "ru" for lang in languages.values()),
+          f"not all texts are in Russian: {languages}")
+    print(f"in Russian: {', '.join(sorted(languages))}", flush=True)
     box = find(window, "spin button", "Страница")
     if not check(box is not None, "no spin button 'Страница'"):
         return

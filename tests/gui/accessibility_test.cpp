@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Unit2.h"
 #include "gui_fixture.h"
 #include "quotes/abyss_random.h"
 #include "quotes/section_table.h"
@@ -331,6 +332,40 @@ TEST_F(Accessibility, TheViewIsAReadOnlyDocumentWithItsTextAndCaret) {
   EXPECT_EQ(text->selectionCount(), 0);
   EXPECT_EQ(form->memo1->Text(),
             ExpectedView("/index/" + std::to_string(demo::LatestPageCount), quotes::qsLatest));
+}
+
+TEST_F(Accessibility, CaptionsAreTextInTheirOwnLanguage) {
+  TAboutBox about(form.get());
+  struct Case {
+    widgets::TLabel* label;
+    QString attributes;
+  };
+  // A link, a group's caption, a plain caption; the About box has English lines as well.
+  for (const Case& c : {Case{form->Label10, "language:ru;"}, Case{form->Label2, "language:ru;"},
+                        Case{form->Label1, "language:ru;"}, Case{about.Comments, "language:ru;"},
+                        Case{about.Copyright, ""}, Case{about.Version, ""}}) {
+    const QString caption = c.label->text();
+    QAccessibleTextInterface* text = Interface(c.label)->textInterface();
+    ASSERT_NE(text, nullptr) << caption.toStdString();
+    EXPECT_EQ(text->characterCount(), caption.size());
+    EXPECT_EQ(text->text(0, text->characterCount()), caption);
+    int start = -1;
+    int end = -1;
+    EXPECT_EQ(text->attributes(1, &start, &end), c.attributes) << caption.toStdString();
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, static_cast<int>(caption.size())));
+    EXPECT_EQ(text->selectionCount(), 0);
+  }
+
+  // Each character is found where it is drawn, inside the label.
+  widgets::TLabel* link = form->Label13;
+  QAccessibleTextInterface* text = Interface(link)->textInterface();
+  const QRect label(link->mapToGlobal(QPoint(0, 0)), link->size());
+  for (int offset = 0; offset < text->characterCount(); ++offset) {
+    const QRect character = text->characterRect(offset);
+    EXPECT_TRUE(label.contains(character)) << offset;
+    EXPECT_EQ(text->offsetAtPoint(character.center()), offset);
+  }
+  EXPECT_EQ(text->offsetAtPoint(label.topLeft() - QPoint(1, 1)), -1);
 }
 
 }  // namespace
