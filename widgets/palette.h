@@ -38,9 +38,9 @@ inline constexpr char CourierNewFace[] = "Liberation Mono";
 inline constexpr char MsSansSerifFace[] = "Liberation Sans";
 #endif
 
-// A font of `face` from a height as the designs store it: a negative height is the character
-// height in pixels; a positive one (a cell height) is taken as a pixel size too, and 0 keeps the
-// default size.
+// A font of `face` (or its first twin present) from a height as the designs store it: a negative
+// height is the character height in pixels; a positive one (a cell height) is taken as a pixel size
+// too, and 0 keeps the default size.
 QFont MakeFont(const QString& face, int storedHeight, bool bold = false);
 
 }  // namespace widgets
