@@ -16,6 +16,13 @@ void TAnnouncement::Say(const QString& text) {
   if (QAccessible::isActive()) {
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+#ifdef Q_OS_WIN
+    // Qt's UI Automation bridge passes on no shown object, but raises a value that changed to a
+    // string as a notification, which Narrator and NVDA speak. The AT-SPI bridge would only warn
+    // of a value change on an object with no value.
+    QAccessibleValueChangeEvent said(this, text);
+    QAccessible::updateAccessibility(&said);
+#endif
   }
 }
 

@@ -1,7 +1,8 @@
 // What a screen reader is to say of its own accord when a load has changed the view: Qt 6.4 has
 // no announcement event, and its AT-SPI bridge sends a changed name or description without the
 // text, so a screen reader cannot speak those. A notification that shows is spoken whole, with
-// its name, wherever the focus is. It is no widget: nothing of it is drawn.
+// its name, wherever the focus is; on Windows, it is raised as a UI Automation notification. It is
+// no widget: nothing of it is drawn.
 #pragma once
 
 #include <QAccessibleObject>
