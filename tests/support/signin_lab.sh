@@ -30,6 +30,9 @@ start_realm() {
   LAB=$(mktemp -d /tmp/quotvane-realm.XXXXXX)
   port=$(free_port)
   chmod 755 "$LAB"
+  # Squid runs its helpers as its own user, who may not read the source tree (a clone in a folder
+  # of mode 700): the NTLM helper runs from a copy here.
+  install -m 644 "$signin_support/ntlm_check_auth.py" "$LAB/"
   cat >"$LAB/krb5.conf" <<CONF
 [libdefaults]
   default_realm = $REALM
@@ -84,7 +87,7 @@ drop_ticket() {
 # MD4 from OpenSSL's legacy provider.
 ntlm_helper() {
   printf '/usr/bin/env OPENSSL_CONF=%s/openssl.cnf /usr/bin/python3 %s/ntlm_check_auth.py %s/users' \
-    "$LAB" "$signin_support" "$LAB"
+    "$LAB" "$LAB" "$LAB"
 }
 
 kerberos_helper() {
