@@ -255,11 +255,15 @@ struct THttpClient::Impl {
     TConnectionKeeper keeper(*reader, [this] { Disconnect(); });
     droppedUnanswered = false;
     std::optional<TResponseHead> head;
+    bool sent = false;
     try {
       connection->SendAll(request, NextWait(limits.ReadTimeout, deadline));
+      sent = true;
       head.emplace(reader->ReadHead(limits, deadline));
     } catch (const ENetError&) {
-      droppedUnanswered = connection->PeerGone() && !reader->ResponseBegan();
+      // Until the reader starts on the answer, it still tells of the last response: a request
+      // that could not be sent has had nothing of its answer.
+      droppedUnanswered = connection->PeerGone() && !(sent && reader->ResponseBegan());
       throw;
     }
     keeper.ResponseBegan();

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "net/byte_stream.h"
+#include "net/socket.h"
+#include "net/tls_transport.h"
 #include "tests/support/client_test.h"
 #include "tests/support/http_response.h"
 #include "tests/support/loopback_ports.h"
@@ -299,6 +304,50 @@ TEST_F(StartOnRefusal, EndsWithTheRefusalWhenNothingStartsListening) {
   const TStalledListener stalled;
   EXPECT_EQ(Outcome(stalled.Url("/")), "Socket Error # 10060\r\nConnection timed out.");
   EXPECT_EQ(starts, 0);
+}
+
+// A connection whose check for staleness misses the peer's reset, as when the reset lands between
+// that check and the request on a busy machine; handed out for https addresses, without TLS.
+class TResetSeenLate : public net::TByteStream {
+ public:
+  explicit TResetSeenLate(net::TSocket socket) : socket_(std::move(socket)) {}
+  void SendAll(std::string_view bytes, std::chrono::milliseconds timeout) override {
+    socket_.SendAll(bytes, timeout);
+  }
+  std::size_t Receive(char* buffer, std::size_t size, std::chrono::milliseconds timeout) override {
+    return socket_.Receive(buffer, size, timeout);
+  }
+  bool IsStale() override { return false; }
+  bool PeerGone() const override { return socket_.PeerGone(); }
+
+ private:
+  net::TSocket socket_;
+};
+
+class TResetSeenLateTransport : public net::TTlsTransport {
+ public:
+  std::unique_ptr<net::TByteStream> Open(net::TSocket socket, const std::string&, std::uint16_t,
+                                         std::chrono::milliseconds,
+                                         std::chrono::milliseconds) override {
+    return std::make_unique<TResetSeenLate>(std::move(socket));
+  }
+  void AddTrustedCa(std::string_view) override {}
+};
+
+TEST(KeptConnection, AResetFoundOnlyBySendingTheRequestIsRetriedOnANewConnection) {
+  const TScript dropped = {ReadRequest(), Send(OkResponse("one")), Reset()};
+  if (!PlayableHere(dropped)) {
+    GTEST_SKIP() << "resets are passed over here (QUOTVANE_TEST_NO_RESETS)";
+  }
+  TScriptedServer server({dropped, {ReadRequest(), Send(OkResponse("two"))}});
+  net::THttpClient http(std::make_unique<TResetSeenLateTransport>());
+  const std::string base = "https://127.0.0.1:" + std::to_string(server.Port());
+  EXPECT_EQ(http.Get(base + "/1"), "one");
+  ASSERT_TRUE(server.WaitForFinishedScripts(1));
+  std::this_thread::sleep_for(20ms);  // let the reset reach the client's side of loopback
+  // The request's send is what meets the reset; nothing of the answer has come.
+  EXPECT_EQ(http.Get(base + "/2"), "two");
+  EXPECT_EQ(server.ConnectionCount(), 2);
 }
 
 }  // namespace
