@@ -22,8 +22,11 @@ check_startup_pages() (
     source "$FIND_WINDOW_SH"
     "$1" &
     app=$!
-    id=$(find_window "^Quotvane v1.0$")
-    xdotool windowfocus --sync "$id"
+    # A window made anew as it is focused never takes the focus: find it again.
+    for _ in 1 2 3 4 5; do
+      id=$(find_window "^Quotvane v1.0$")
+      if timeout 10 xdotool windowfocus --sync "$id" 2>/dev/null; then break; fi
+    done
     sleep 0.5
     [ -z "$3" ] || import -window "$id" "$2/window.png"
     # The quote view has the focus at start: select all of it and copy it.

@@ -7,8 +7,9 @@
 find_window() {
   local id seen=""
   for _ in $(seq 20); do
-    id=$(timeout 60 xdotool search --sync --onlyvisible --name "$1" | head -n 1)
-    [ "$id" = "$seen" ] && break
+    # A search that meets a window as it goes (BadWindow) fails and finds nothing: search again.
+    id=$(timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && [ "$id" = "$seen" ] && break
     seen=$id
     sleep 0.3
   done

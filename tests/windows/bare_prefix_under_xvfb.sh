@@ -24,4 +24,14 @@ cat >"$work/quotvane" <<EOF
 exec bash '$here/under_wine.sh' '$prefix' '' '$work/quotvane.log' - '$exe' "\$@"
 EOF
 chmod +x "$work/quotvane"
-bash "$here/../e2e/program_under_xvfb.sh" "$work/quotvane" "$site" "$port" page-box
+# A prefix's first windows may be made anew as they show; a run that has not ended in 120 s is
+# made once more, saying so, rather than holding the test until its time-out.
+for attempt in 1 2; do
+  status=0
+  timeout 120 bash "$here/../e2e/program_under_xvfb.sh" "$work/quotvane" "$site" "$port" page-box ||
+    status=$?
+  [ "$status" = 124 ] && [ "$attempt" = 1 ] || exit "$status"
+  echo "the run did not end in 120 s; it is made once more"
+  wineserver -k 2>/dev/null || true
+  wineserver -p60 </dev/null >/dev/null 2>&1
+done
