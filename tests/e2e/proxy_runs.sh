@@ -31,85 +31,85 @@ run() {
   local name=$1 steps=$2 attempt status
   shift 2
   # A run normally settles in seconds. One that has not settled in 90 s (a load held by a proxy
-  # until the load's deadline, seen once in a whole test run against the sign-in squids) is
-  # ended and made once more, saying so, so that the test still fails on a second hold.
+  # until the load's deadline, as squid does when a sign-in helper cannot start) is ended and made
+  # once more, saying so, so that the test still fails on a second hold.
   for attempt in 1 2; do
-  : >"$work/requests"
-  status=0
-  env "$@" timeout -k 5 90 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-    set -euo pipefail
-    source "$FIND_WINDOW_SH"
-    work=$1 name=$2 steps=$3
-    "$4" >"$work/$name.output" 2>&1 &
-    app=$!
-    box() {
-      local id
-      id=$(find_window "^Quotvane$")
-      xdotool windowfocus --sync "$id"
-      sleep 0.3
-    }
-    # Copies the box in front to <name>.box; false when it gave nothing, as a login box does.
-    copy_box() {
-      box
-      xdotool key ctrl+c
-      sleep 0.3
-      xclip -o -selection clipboard >"$work/$name.box" 2>/dev/null && [ -s "$work/$name.box" ]
-    }
-    last=load
-    for step in $steps; do
-      case $step in
-        type:*)
-          IFS=: read -r _ user password <<<"$step"
-          box
-          xdotool type --delay 20 "$user"
-          xdotool key Tab
-          xdotool type --delay 20 "$password"
-          xdotool key Return
-          ;;
-        decline)
-          box
-          xdotool key Escape
-          sleep 0.5
-          ;;
-        copy)
-          copy_box || { echo "no error box" >&2; exit 1; }
-          xdotool key Return
-          ;;
-        settle)
-          for _ in 1 2 3; do
-            ! copy_box || break
+    : >"$work/requests"
+    status=0
+    env "$@" timeout -k 5 90 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+      set -euo pipefail
+      source "$FIND_WINDOW_SH"
+      work=$1 name=$2 steps=$3
+      "$4" >"$work/$name.output" 2>&1 &
+      app=$!
+      box() {
+        local id
+        id=$(find_window "^Quotvane$")
+        xdotool windowfocus --sync "$id"
+        sleep 0.3
+      }
+      # Copies the box in front to <name>.box; false when it gave nothing, as a login box does.
+      copy_box() {
+        box
+        xdotool key ctrl+c
+        sleep 0.3
+        xclip -o -selection clipboard >"$work/$name.box" 2>/dev/null && [ -s "$work/$name.box" ]
+      }
+      last=load
+      for step in $steps; do
+        case $step in
+          type:*)
+            IFS=: read -r _ user password <<<"$step"
+            box
+            xdotool type --delay 20 "$user"
+            xdotool key Tab
+            xdotool type --delay 20 "$password"
+            xdotool key Return
+            ;;
+          decline)
+            box
             xdotool key Escape
             sleep 0.5
-          done
-          [ -s "$work/$name.box" ] || { echo "no error box" >&2; exit 1; }
-          xdotool key Return
-          ;;
-      esac
-      last=$step
-    done
-    find_window_geometry "^Quotvane v1.0$"
-    left=$X top=$((Y + HEIGHT - 649))
-    xdotool windowfocus --sync "$id"
-    sleep 0.5
-    # Each load asks anew when the last one failed, so the link is left alone then.
-    if [ "$last" != copy ] && [ "$last" != settle ]; then
-      xdotool mousemove $((left + 414)) $((top + 89)) click 1
-      sleep 1
+            ;;
+          copy)
+            copy_box || { echo "no error box" >&2; exit 1; }
+            xdotool key Return
+            ;;
+          settle)
+            for _ in 1 2 3; do
+              ! copy_box || break
+              xdotool key Escape
+              sleep 0.5
+            done
+            [ -s "$work/$name.box" ] || { echo "no error box" >&2; exit 1; }
+            xdotool key Return
+            ;;
+        esac
+        last=$step
+      done
+      find_window_geometry "^Quotvane v1.0$"
+      left=$X top=$((Y + HEIGHT - 649))
+      xdotool windowfocus --sync "$id"
+      sleep 0.5
+      # Each load asks anew when the last one failed, so the link is left alone then.
+      if [ "$last" != copy ] && [ "$last" != settle ]; then
+        xdotool mousemove $((left + 414)) $((top + 89)) click 1
+        sleep 1
+      fi
+      if xdotool search --onlyvisible --name "^Quotvane$" >/dev/null; then
+        echo "a box is open that nothing expected" >&2
+        kill "$app"
+        exit 1
+      fi
+      xdotool key Escape
+      wait "$app"
+    ' _ "$work" "$name" "$steps" "$program" || status=$?
+    if [ "$status" -eq 124 ] && [ "$attempt" -eq 1 ]; then
+      echo "$name: nothing settled in 90 s; the run is made once more"
+      tail -n 5 "$work/$name.output" 2>/dev/null || true
+      continue
     fi
-    if xdotool search --onlyvisible --name "^Quotvane$" >/dev/null; then
-      echo "a box is open that nothing expected" >&2
-      kill "$app"
-      exit 1
-    fi
-    xdotool key Escape
-    wait "$app"
-  ' _ "$work" "$name" "$steps" "$program" || status=$?
-  if [ "$status" -eq 124 ] && [ "$attempt" -eq 1 ]; then
-    echo "$name: nothing settled in 90 s; the run is made once more"
-    tail -n 5 "$work/$name.output" 2>/dev/null || true
-    continue
-  fi
-  break
+    break
   done
   [ "$status" -eq 0 ] || { echo "$name: the program failed"; fail=1; }
 }
